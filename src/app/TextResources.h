@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Shown instead of a text file that cannot be read.
+inline const QString LicenseLoadError =
+    QStringLiteral("An error occurred during load of the license text.");
+inline const QString HelpLoadError =
+    QStringLiteral("An error occurred during load of the help text.");
+
+// Reads a text file into Container, one entry per line; a line ends at CR LF,
+// a lone LF or a lone CR. A byte-order mark (UTF-8, UTF-16 LE or BE) chooses
+// the decoding; without one the bytes are read as UTF-8 when they are valid
+// UTF-8, else as Windows-1252 (files written on Windows in its Western code
+// page). A relative name is resolved against the current working directory.
+// When no file has exactly that name, one whose name differs only in letter
+// case is taken, as the file systems of the program's other home do.
+// Returns false (Container untouched) when the file cannot be read.
+bool LoadText(const QString &FileName, QStringList &Container);
+
+// The language is Danish when the setting, with A-Z lowered, is "danish".
+bool IsDanish(const QString &installLanguage);
+
+// "EULA_" + language + ".txt" for Danish (the setting's own letter case),
+// else "EULA_english.txt".
+QString AgreementFileName(const QString &installLanguage);
+
+// "HelpLink_" + language + ".txt", for every language.
+QString HelpTextFileName(const QString &installLanguage);
+
+// The lines, each followed by CR LF, as the memo and the link label take them.
+QString JoinTextLines(const QStringList &lines);
