@@ -1,0 +1,86 @@
+#include "app/guard/ApplicationWindow.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+
+#ifdef KELVARO_HAVE_XCB
+#include "app/guard/x11/X11ActivationFilter.h"
+#include "app/guard/x11/X11Properties.h"
+
+#endif
+
+namespace {
+ApplicationWindow *currentInstance = nullptr;
+
+// The program's main window: a visible top-level window that is neither a dialog nor a popup.
+QWindow *findMainWindow(const QWindow *exclude)
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window == exclude || !window->isVisible() || window->transientParent() != nullptr)
+            continue;
+        if (window->type() == Qt::Window)
+            return window;
+    }
+    return nullptr;
+}
+} // namespace
+
+ApplicationWindow::ApplicationWindow(const QString &title)
+{
+    setTitle(title);
+    // A hidden window has no native window until one is made; other copies must see it now.
+    create();
+#ifdef KELVARO_HAVE_XCB
+    if (xcb_connection_t *connection = X11QtConnection()) {
+        const auto window = static_cast<xcb_window_t>(winId());
+        // Qt gives every window of the program one class, and may decorate titles with the
+        // display name: set both here, so this is the one window that matches.
+        X11SetWindowClass(connection, window, QByteArrayLiteral("kelvaro"),
+                          QByteArray(ApplicationWindowClass));
+        X11SetWindowTitle(connection, window, title);
+        m_activationFilter = std::make_unique<X11ActivationFilter>(
+            window, X11InternAtom(connection, X11ActivateAtomName), [this] {
+                // Leave the native event dispatch before touching windows.
+                QMetaObject::invokeMethod(this, &ApplicationWindow::activateCopy,
+                                          Qt::QueuedConnection);
+            });
+        qGuiApp->installNativeEventFilter(m_activationFilter.get());
+        xcb_flush(connection);
+    }
+#endif
+    currentInstance = this;
+}
+
+ApplicationWindow::~ApplicationWindow()
+{
+    if (currentInstance == this)
+        currentInstance = nullptr;
+    if (m_activationFilter && qGuiApp)
+        qGuiApp->removeNativeEventFilter(m_activationFilter.get());
+}
+
+ApplicationWindow *ApplicationWindow::instance()
+{
+    return currentInstance;
+}
+
+void ApplicationWindow::activateCopy()
+{
+    emit activationRequested();
+    QWindow *mainWindow = findMainWindow(this);
+    QWindow *popup = QGuiApplication::modalWindow();
+    if (popup == nullptr)
+        popup = mainWindow;
+    if (popup == nullptr)
+        return;
+    if (popup->windowStates() & Qt::WindowMinimized) {
+        popup->showNormal();
+        return;
+    }
+    // A modal window over a minimised main window: bring both back.
+    if (mainWindow != nullptr && mainWindow != popup &&
+        (mainWindow->windowStates() & Qt::WindowMinimized))
+        mainWindow->showNormal();
+    popup->raise();
+    popup->requestActivate();
+}
