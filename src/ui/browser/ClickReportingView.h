@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMouseEvent>
+
+#include <functional>
+
+// An item view that reports mouse presses and left clicks after the view has
+// applied them to its selection, so a handler that counts the selection sees
+// the state the press produced, not the one before it.
+template<class View>
+class ClickReportingView : public View
+{
+public:
+    using View::View;
+
+    std::function<void(Qt::MouseButton)> afterPress;
+    std::function<void()> afterClick;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        View::mousePressEvent(event);
+        if (afterPress)
+            afterPress(event->button());
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        View::mouseDoubleClickEvent(event);
+        if (afterPress)
+            afterPress(event->button());
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        View::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && afterClick)
+            afterClick();
+    }
+};

@@ -1,0 +1,515 @@
+#include "ui/browser/DocumentBrowser.h"
+
+#include "app/DesktopServices.h"
+#include "ui/browser/DocumentListModel.h"
+#include "ui/browser/DocumentListView.h"
+#include "ui/browser/FolderLister.h"
+#include "ui/browser/PropertiesDialog.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTreeView>
+#include <QUrl>
+
+namespace {
+
+constexpr int TreeWidth = 215;
+
+QFont browserFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    return font;
+}
+
+void keepSelectionVisible(QWidget *w)
+{
+    QPalette p = w->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
+    w->setPalette(p);
+}
+
+bool isEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// A saved folder the tree can open: an absolute path to a folder that can be read.
+bool canOpenFolder(const QString &dir)
+{
+    if (!QDir::isAbsolutePath(dir))
+        return false;
+    const QFileInfo info(dir);
+    return info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+} // namespace
+
+DocumentBrowser::DocumentBrowser(DesktopServices &desktop, QWidget *parent)
+    : QWidget(parent)
+    , FDesktop(desktop)
+    , FReportMessage([](QWidget *parent, const QString &text) {
+        QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), text);
+    })
+    , FDocumentTest(ExistsQVInfoTag)
+{
+    const QFont font = browserFont();
+
+    FTreeModel = new QFileSystemModel(this);
+    // The tree is not watched: it changes when the user opens or refreshes folders.
+    FTreeModel->setOptions(QFileSystemModel::DontWatchForChanges);
+    FTreeModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    FTreeModel->setReadOnly(true);
+    FTreeModel->setRootPath(QStringLiteral("/"));
+
+    FListModel = new DocumentListModel(this);
+    FLister = new FolderLister(this);
+    setDocumentTest(FDocumentTest);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(4);
+    Splitter1->setChildrenCollapsible(false);
+
+    ShellTreeView1 = new QTreeView(Splitter1);
+    ShellTreeView1->setObjectName(QStringLiteral("ShellTreeView1"));
+    ShellTreeView1->setModel(FTreeModel);
+    for (int column = 1; column < FTreeModel->columnCount(); ++column)
+        ShellTreeView1->hideColumn(column);
+    ShellTreeView1->setHeaderHidden(true);
+    ShellTreeView1->setSortingEnabled(true);
+    ShellTreeView1->sortByColumn(0, Qt::AscendingOrder);
+    ShellTreeView1->setFrameShape(QFrame::NoFrame);
+    // "/" is the one node at the top, like the desktop of other systems.
+    ShellTreeView1->setRootIsDecorated(false);
+    ShellTreeView1->setIndentation(19);
+    ShellTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ShellTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ShellTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ShellTreeView1->setFont(font);
+    ShellTreeView1->setMinimumWidth(40);
+    keepSelectionVisible(ShellTreeView1);
+    ShellTreeView1->expand(FTreeModel->index(QStringLiteral("/")));
+
+    ShellListView1 = new DocumentListView(Splitter1);
+    ShellListView1->setObjectName(QStringLiteral("ShellListView1"));
+    ShellListView1->setModel(FListModel);
+    ShellListView1->setFont(font);
+
+    Splitter1->addWidget(ShellTreeView1);
+    Splitter1->addWidget(ShellListView1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({TreeWidth, 1000});
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Splitter1);
+
+    createMenus();
+
+    connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DocumentBrowser::onTreeSelectionChanged);
+    connect(ShellTreeView1, &QWidget::customContextMenuRequested, this,
+            &DocumentBrowser::showTreeContextMenu);
+    connect(FTreeModel, &QFileSystemModel::directoryLoaded, this,
+            &DocumentBrowser::onTreeDirectoryLoaded);
+    ShellTreeView1->installEventFilter(this);
+
+    connect(FLister, &FolderLister::finished, this, &DocumentBrowser::onListingFinished);
+
+    connect(ShellListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DocumentBrowser::ShellListView1Change);
+    connect(FListModel, &QAbstractItemModel::dataChanged, this,
+            &DocumentBrowser::ShellListView1Change);
+    connect(ShellListView1, &DocumentListView::pressed, this,
+            &DocumentBrowser::ShellListView1MouseDown);
+    connect(ShellListView1, &DocumentListView::clicked, this,
+            &DocumentBrowser::ShellListView1Click);
+    connect(ShellListView1, &DocumentListView::entryDoubleClicked, this,
+            [this](const QModelIndex &index) { openEntry(index.row()); });
+    connect(ShellListView1, &DocumentListView::contextMenuRequested, this,
+            &DocumentBrowser::showListContextMenu);
+    for (QAbstractItemView *view : ShellListView1->views())
+        view->installEventFilter(this);
+}
+
+// The lister (a child) is destroyed with this widget; it cancels and waits for
+// its workers, which never touch the models.
+DocumentBrowser::~DocumentBrowser() = default;
+
+void DocumentBrowser::createMenus()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const auto addStyle = [this](const char *name, const QString &caption,
+                                 void (DocumentBrowser::*handler)()) {
+        QAction *action = PopupMenu1->addAction(caption, this, handler);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    Largeicons1 = addStyle("Largeicons1", tr("Large icons"), &DocumentBrowser::Largeicons1Click);
+    Smallicons1 = addStyle("Smallicons1", tr("Small icons"), &DocumentBrowser::Smallicons1Click);
+    List1 = addStyle("List1", tr("List"), &DocumentBrowser::List1Click);
+    Details1 = addStyle("Details1", tr("Details"), &DocumentBrowser::Details1Click);
+
+    FEntryMenu = new QMenu(this);
+    FEntryMenu->setObjectName(QStringLiteral("EntryMenu"));
+    FEntryMenu
+        ->addAction(tr("Open"), this,
+                    [this] {
+                        for (int row = 0; row < FListModel->rowCount(); ++row) {
+                            if (ShellListView1->selectionModel()->isRowSelected(row))
+                                openEntry(row);
+                        }
+                    })
+        ->setObjectName(QStringLiteral("EntryOpen"));
+    FEntryMenu
+        ->addAction(tr("Rename"), this, [this] { ShellListView1->editName(focusedSelectedRow()); })
+        ->setObjectName(QStringLiteral("EntryRename"));
+    FEntryMenu->addAction(tr("Move to Trash"), this, &DocumentBrowser::moveSelectionToTrash)
+        ->setObjectName(QStringLiteral("EntryTrash"));
+    FEntryMenu->addSeparator();
+    FEntryMenu->addAction(tr("Properties"), this, &DocumentBrowser::showEntryProperties)
+        ->setObjectName(QStringLiteral("EntryProperties"));
+
+    FFolderMenu = new QMenu(this);
+    FFolderMenu->setObjectName(QStringLiteral("FolderMenu"));
+    FFolderMenu
+        ->addAction(tr("Open"), this,
+                    [this] {
+                        const QString dir = treePath();
+                        if (!dir.isEmpty())
+                            FDesktop.openUrl(QUrl::fromLocalFile(dir));
+                    })
+        ->setObjectName(QStringLiteral("FolderOpen"));
+    FFolderMenu
+        ->addAction(tr("Properties"), this,
+                    [this] {
+                        const QString dir = treePath();
+                        if (!dir.isEmpty())
+                            (new PropertiesDialog(dir, this))->show();
+                    })
+        ->setObjectName(QStringLiteral("FolderProperties"));
+}
+
+void DocumentBrowser::setDocumentTest(DocumentTest test)
+{
+    FDocumentTest = std::move(test);
+    FLister->setDocumentTest([test = FDocumentTest](const QString &path) {
+        bool CanAdd = true;
+        ShellListView1AddFolder(DocumentEntry{path, false, 0, {}, {}}, CanAdd, test);
+        return CanAdd;
+    });
+}
+
+void DocumentBrowser::setMessageReporter(MessageReporter reporter)
+{
+    FReportMessage = std::move(reporter);
+}
+
+void DocumentBrowser::ShellListView1AddFolder(const DocumentEntry &AFolder, bool &CanAdd,
+                                              const DocumentTest &test)
+{
+    CanAdd = false;
+    if (AFolder.isFolder) {
+        // A container browsed like a folder is listed when it has an extension
+        // other than ".zip". Plain folders never reach the list.
+        const QString name = AFolder.path.mid(AFolder.path.lastIndexOf(u'/') + 1);
+        const qsizetype dot = name.lastIndexOf(u'.');
+        CanAdd = dot >= 0 && name.mid(dot) != u".zip";
+        return;
+    }
+    CanAdd = IsListedDocumentName(AFolder.path) && test && test(AFolder.path);
+}
+
+void DocumentBrowser::setLastDirectory(const QString &dir)
+{
+    QString target = dir;
+    if (dir.isEmpty()) {
+        target = QDir::homePath();
+    } else if (!canOpenFolder(dir)) {
+        if (FReportMessage)
+            FReportMessage(this, QStringLiteral("Error setting path: \"%1\"").arg(dir));
+        target = QDir::homePath();
+    }
+    if (!selectTreePath(target))
+        selectTreePath(QStringLiteral("/"));
+}
+
+bool DocumentBrowser::selectTreePath(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    // index() also reaches a folder below a hidden one, which the tree then shows.
+    const QModelIndex index = FTreeModel->index(clean);
+    if (!index.isValid() || !FTreeModel->isDir(index))
+        return false;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        ShellTreeView1->expand(up);
+    FPendingScrollPath = clean;
+    ShellTreeView1->setCurrentIndex(index);
+    ShellTreeView1->scrollTo(index);
+    return true;
+}
+
+// Folders up the path load one by one in the background and push the node
+// down as they fill, so it is scrolled into view again until its own folder
+// has loaded.
+void DocumentBrowser::onTreeDirectoryLoaded(const QString &path)
+{
+    if (FPendingScrollPath.isEmpty())
+        return;
+    const QModelIndex current = ShellTreeView1->currentIndex();
+    if (!current.isValid() || FTreeModel->filePath(current) != FPendingScrollPath) {
+        FPendingScrollPath.clear();
+        return;
+    }
+    ShellTreeView1->scrollTo(current);
+    if (path == QFileInfo(FPendingScrollPath).absolutePath() || path == FPendingScrollPath)
+        FPendingScrollPath.clear();
+}
+
+QString DocumentBrowser::treePath() const
+{
+    const QModelIndexList selected = ShellTreeView1->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QString() : FTreeModel->filePath(selected.first());
+}
+
+void DocumentBrowser::onTreeSelectionChanged()
+{
+    // The list is emptied, selection and all, before the recount, so Next
+    // hides and SelectedFiles never returns a file of the previous folder.
+    listFolder(treePath());
+    ShellTreeView1Change();
+}
+
+void DocumentBrowser::listFolder(const QString &dir)
+{
+    FListedFolder = dir;
+    FListModel->clear();
+    if (dir.isEmpty()) {
+        FLister->cancel();
+        ShellListView1->unsetCursor();
+        return;
+    }
+    FLister->start(dir);
+    ShellListView1->setCursor(Qt::WaitCursor);
+}
+
+void DocumentBrowser::relist()
+{
+    listFolder(FListedFolder);
+}
+
+bool DocumentBrowser::isListing() const
+{
+    return FLister->isBusy();
+}
+
+void DocumentBrowser::onListingFinished()
+{
+    FListModel->setEntries(FLister->takeEntries());
+    ShellListView1->unsetCursor();
+    emit listingFinished();
+}
+
+void DocumentBrowser::setButtons(bool showNext)
+{
+    FWizardShowsNext = showNext;
+    emit selectionButtonsChanged(showNext);
+}
+
+int DocumentBrowser::GetNoOfSelectedFiles() const
+{
+    int count = 0;
+    for (int row = 0; row < FListModel->rowCount(); ++row) {
+        if (ShellListView1->selectionModel()->isRowSelected(row))
+            ++count;
+    }
+    return count;
+}
+
+QStringList DocumentBrowser::SelectedFiles() const
+{
+    QStringList files;
+    for (int row = 0; row < FListModel->rowCount(); ++row) {
+        const DocumentEntry &e = FListModel->entry(row);
+        if (!e.isFolder && ShellListView1->selectionModel()->isRowSelected(row))
+            files.append(e.path);
+    }
+    return files;
+}
+
+void DocumentBrowser::ShellTreeView1Change()
+{
+    FLastDirectory = treePath();
+    emit lastDirectoryChanged(FLastDirectory);
+    ShellListView1Click();
+}
+
+// An entry changed: a selection only ever adds Next here; taking it away is
+// left to clicks, so a keyboard change leaves the buttons as they are.
+void DocumentBrowser::ShellListView1Change()
+{
+    if (GetNoOfSelectedFiles() > 0)
+        setButtons(true);
+}
+
+void DocumentBrowser::ShellListView1Click()
+{
+    setButtons(GetNoOfSelectedFiles() > 0);
+}
+
+void DocumentBrowser::ShellListView1MouseDown(Qt::MouseButton Button)
+{
+    Q_UNUSED(Button);
+    ShellListView1Click();
+}
+
+void DocumentBrowser::Largeicons1Click()
+{
+    ShellListView1->setViewStyle(DocumentListView::ViewStyle::LargeIcons);
+}
+
+void DocumentBrowser::Smallicons1Click()
+{
+    ShellListView1->setViewStyle(DocumentListView::ViewStyle::SmallIcons);
+}
+
+void DocumentBrowser::List1Click()
+{
+    ShellListView1->setViewStyle(DocumentListView::ViewStyle::List);
+}
+
+void DocumentBrowser::Details1Click()
+{
+    ShellListView1->setViewStyle(DocumentListView::ViewStyle::Details);
+}
+
+int DocumentBrowser::focusedSelectedRow() const
+{
+    const QItemSelectionModel *selection = ShellListView1->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && selection->isRowSelected(current.row()))
+        return current.row();
+    for (int row = 0; row < FListModel->rowCount(); ++row) {
+        if (selection->isRowSelected(row))
+            return row;
+    }
+    return -1;
+}
+
+void DocumentBrowser::openEntry(int row)
+{
+    if (row < 0 || row >= FListModel->rowCount())
+        return;
+    const DocumentEntry &e = FListModel->entry(row);
+    if (e.isFolder)
+        selectTreePath(e.path);
+    else
+        FDesktop.openUrl(QUrl::fromLocalFile(e.path));
+}
+
+void DocumentBrowser::showEntryProperties()
+{
+    const int row = focusedSelectedRow();
+    if (row >= 0)
+        (new PropertiesDialog(FListModel->entry(row).path, this))->show();
+}
+
+void DocumentBrowser::moveSelectionToTrash()
+{
+    const QStringList selected = [this] {
+        QStringList paths;
+        for (int row = 0; row < FListModel->rowCount(); ++row) {
+            if (ShellListView1->selectionModel()->isRowSelected(row))
+                paths.append(FListModel->entry(row).path);
+        }
+        return paths;
+    }();
+    if (selected.isEmpty())
+        return;
+    for (const QString &path : selected)
+        QFile::moveToTrash(path);
+    relist();
+}
+
+void DocumentBrowser::goToParentFolder()
+{
+    const QString dir = treePath();
+    if (dir.isEmpty() || QDir(dir).isRoot())
+        return;
+    selectTreePath(QFileInfo(dir).absolutePath());
+}
+
+void DocumentBrowser::showListContextMenu(const QPoint &globalPos)
+{
+    QMenu *menu = GetNoOfSelectedFiles() > 0 ? FEntryMenu : PopupMenu1;
+    menu->popup(globalPos);
+}
+
+void DocumentBrowser::showTreeContextMenu(const QPoint &pos)
+{
+    const QModelIndex index = ShellTreeView1->indexAt(pos);
+    if (!index.isValid())
+        return;
+    ShellTreeView1->setCurrentIndex(index);
+    FFolderMenu->popup(ShellTreeView1->viewport()->mapToGlobal(pos));
+}
+
+bool DocumentBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+
+    if (watched == ShellTreeView1) {
+        if (key->key() == Qt::Key_F5) {
+            relist();
+            return true;
+        }
+        return false;
+    }
+
+    auto *view = qobject_cast<QAbstractItemView *>(watched);
+    if (!view)
+        return false;
+    // A key the rename editor passed on: Enter has committed the name and
+    // must not go on to press Next or open the file.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != view && view->isAncestorOf(focus))
+        return isEnterKey(key->key());
+
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (isEnterKey(key->key()) && mods == Qt::AltModifier) {
+        showEntryProperties();
+        return true;
+    }
+    if (isEnterKey(key->key()) && mods == Qt::NoModifier) {
+        // While Next shows, Enter is Next's: the view passes it on to the window.
+        if (FWizardShowsNext)
+            return false;
+        openEntry(view->currentIndex().row());
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace && mods == Qt::NoModifier) {
+        goToParentFolder();
+        return true;
+    }
+    if (key->key() == Qt::Key_F5 && mods == Qt::NoModifier) {
+        relist();
+        return true;
+    }
+    return false;
+}
