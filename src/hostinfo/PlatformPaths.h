@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// Where the running program and the operating system live, as the platform says.
+
+// The separator of the platform's native paths.
+#ifdef Q_OS_WIN
+inline constexpr QChar NativePathSeparator = u'\\';
+#else
+inline constexpr QChar NativePathSeparator = u'/';
+#endif
+
+// The full path of the running program's executable; empty when it cannot be read.
+QString ExecutableFilePath();
+
+// A path that opens the running program's own file, even when that file has been
+// replaced or removed on disk since the program started.
+QString ExecutableImagePath();
+
+// The folder of the operating system's own files (see the backend for its choice).
+QString SystemFolder();

@@ -1,0 +1,74 @@
+// kelvaro-version-record: turns a version-record source into build inputs.
+//
+//   kelvaro-version-record cpp <source.json> <out.cpp>   the record as an ELF section
+//   kelvaro-version-record rc  <source.json> <out.rc>    a VERSIONINFO resource script
+#include "hostinfo/VersionRecord.h"
+#include "hostinfo/VersionRecordSource.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "kelvaro-version-record: %s\n", qPrintable(message));
+    return 1;
+}
+
+QByteArray sectionSource(const QByteArray &record, const QString &origin)
+{
+    QByteArray out;
+    out += "// Generated from " + QFile::encodeName(origin) + " by kelvaro-version-record.\n";
+    out += "// The program's version record, read back by hostinfo/VersionRecord.h.\n\n";
+    out += "__attribute__((section(\"";
+    out += VersionRecordSection;
+    out += "\"), used, aligned(4))) static const unsigned char kelvaroVersionRecord[] = {";
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        out += (i % 16 == 0) ? "\n    " : " ";
+        out +=
+            "0x" + QByteArray::number(static_cast<uchar>(record.at(i)), 16).rightJustified(2, '0');
+        out += ',';
+    }
+    out += "\n};\n";
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 4)
+        return fail(QStringLiteral("usage: kelvaro-version-record cpp|rc <source.json> <output>"));
+    const QByteArray mode = argv[1];
+    const QString sourcePath = QFile::decodeName(argv[2]);
+    const QString outputPath = QFile::decodeName(argv[3]);
+
+    QFile input(sourcePath);
+    if (!input.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1").arg(sourcePath));
+    QString error;
+    const std::optional<VersionRecordSource> source =
+        ParseVersionRecordSource(input.readAll(), &error);
+    if (!source)
+        return fail(sourcePath + QStringLiteral(": ") + error);
+
+    QByteArray output;
+    if (mode == "cpp") {
+        const std::optional<QByteArray> record = EncodeVersionRecord(*source, &error);
+        if (!record)
+            return fail(sourcePath + QStringLiteral(": ") + error);
+        output = sectionSource(*record, sourcePath);
+    } else if (mode == "rc") {
+        output = VersionRecordToResourceScript(*source);
+    } else {
+        return fail(QStringLiteral("unknown output kind %1").arg(QString::fromLocal8Bit(mode)));
+    }
+
+    QSaveFile file(outputPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(output) != output.size() || !file.commit())
+        return fail(QStringLiteral("cannot write %1").arg(outputPath));
+    return 0;
+}
