@@ -83,4 +83,13 @@ void ApplicationWindow::activateCopy()
         mainWindow->showNormal();
     popup->raise();
     popup->requestActivate();
+#ifdef KELVARO_HAVE_XCB
+    // Without a window manager the toolkit asks for the focus with the time of the last event
+    // it saw, which loses to any focus change since; ask with the current time instead.
+    if (xcb_connection_t *connection = X11QtConnection()) {
+        const auto window = static_cast<xcb_window_t>(popup->winId());
+        if (!X11WindowManagerRunning(connection, X11RootOf(connection, window)))
+            X11RaiseAndFocus(connection, window);
+    }
+#endif
 }

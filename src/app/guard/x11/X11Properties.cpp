@@ -74,3 +74,45 @@ void X11SetWindowTitle(xcb_connection_t *connection, xcb_window_t window, const 
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, utf8String, 8,
                         static_cast<uint32_t>(utf8.size()), utf8.constData());
 }
+
+bool X11WindowManagerRunning(xcb_connection_t *connection, xcb_window_t root)
+{
+    const xcb_atom_t check = X11InternAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const QByteArray rootValue = X11ReadProperty(connection, root, check, nullptr, 4);
+    if (rootValue.size() < 4)
+        return false;
+    xcb_window_t checkWindow = 0;
+    std::memcpy(&checkWindow, rootValue.constData(), 4);
+    if (checkWindow == 0)
+        return false;
+    const QByteArray ownValue = X11ReadProperty(connection, checkWindow, check, nullptr, 4);
+    return ownValue == rootValue;
+}
+
+void X11RaiseAndFocus(xcb_connection_t *connection, xcb_window_t window)
+{
+    const quint32 above = XCB_STACK_MODE_ABOVE;
+    std::free(xcb_request_check(
+        connection,
+        xcb_configure_window_checked(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above)));
+    // The current time, not an event's: a focus change by another client since then would
+    // make an older time fail.
+    std::free(xcb_request_check(
+        connection,
+        xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME)));
+}
+
+xcb_window_t X11RootOf(xcb_connection_t *connection, xcb_window_t window)
+{
+    if (window != 0) {
+        xcb_query_tree_reply_t *tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        if (tree != nullptr) {
+            const xcb_window_t root = tree->root;
+            std::free(tree);
+            return root;
+        }
+    }
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    return screens.rem > 0 ? screens.data->root : 0;
+}

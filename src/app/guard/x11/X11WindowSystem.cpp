@@ -32,22 +32,11 @@ X11WindowSystem::X11WindowSystem(xcb_connection_t *connection, xcb_window_t ownA
     , m_own(ownApplicationWindow)
     , m_root(root)
 {
-    if (m_root == 0 && m_own != 0) {
-        xcb_query_tree_reply_t *tree =
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_own), nullptr);
-        if (tree != nullptr)
-            m_root = tree->root;
-        std::free(tree);
-    }
-    if (m_root == 0) {
-        const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        if (screens.rem > 0)
-            m_root = screens.data->root;
-    }
+    if (m_root == 0)
+        m_root = X11RootOf(m_connection, m_own);
     m_utf8String = X11InternAtom(m_connection, "UTF8_STRING");
     m_netWmName = X11InternAtom(m_connection, "_NET_WM_NAME");
     m_netClientList = X11InternAtom(m_connection, "_NET_CLIENT_LIST");
-    m_netSupportingWmCheck = X11InternAtom(m_connection, "_NET_SUPPORTING_WM_CHECK");
     m_netActiveWindow = X11InternAtom(m_connection, "_NET_ACTIVE_WINDOW");
     m_netWmState = X11InternAtom(m_connection, "_NET_WM_STATE");
     m_netWmStateHidden = X11InternAtom(m_connection, "_NET_WM_STATE_HIDDEN");
@@ -152,11 +141,7 @@ void X11WindowSystem::makeForeground(WindowHandle window)
             sendToRoot(w, m_netActiveWindow, SourcePager, XCB_CURRENT_TIME, 0);
         } else {
             // Without a window manager focus is ours to set.
-            const quint32 above = XCB_STACK_MODE_ABOVE;
-            discard(xcb_configure_window_checked(m_connection, w, XCB_CONFIG_WINDOW_STACK_MODE,
-                                                 &above));
-            discard(xcb_set_input_focus_checked(m_connection, XCB_INPUT_FOCUS_PARENT, w,
-                                                XCB_CURRENT_TIME));
+            X11RaiseAndFocus(m_connection, w);
         }
     }
     xcb_flush(m_connection);
@@ -169,14 +154,7 @@ WindowHandle X11WindowSystem::ownApplicationWindow()
 
 bool X11WindowSystem::windowManagerRunning()
 {
-    const QList<quint32> check =
-        toLongs(X11ReadProperty(m_connection, m_root, m_netSupportingWmCheck));
-    if (check.isEmpty() || check.first() == 0)
-        return false;
-    // A window manager that ended leaves its stale check window id behind.
-    const QList<quint32> own =
-        toLongs(X11ReadProperty(m_connection, check.first(), m_netSupportingWmCheck));
-    return !own.isEmpty() && own.first() == check.first();
+    return X11WindowManagerRunning(m_connection, m_root);
 }
 
 bool X11WindowSystem::isViewable(xcb_window_t window)

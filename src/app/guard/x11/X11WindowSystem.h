@@ -43,7 +43,6 @@ private:
     xcb_atom_t m_utf8String;
     xcb_atom_t m_netWmName;
     xcb_atom_t m_netClientList;
-    xcb_atom_t m_netSupportingWmCheck;
     xcb_atom_t m_netActiveWindow;
     xcb_atom_t m_netWmState;
     xcb_atom_t m_netWmStateHidden;

@@ -1,0 +1,135 @@
+# Helpers for end-to-end tests under a private X server. Source it from a bash test script:
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_start_xvfb                 # exports DISPLAY; everything is cleaned up on exit
+#   dir=$(e2e_scratch_dir)         # removed on exit
+#   prog & e2e_track $!            # killed on exit if still running
+#   id=$(e2e_wait_window "Kelvaro" 20) || e2e_fail "no window"
+#
+# Needs Xvfb and xdotool.
+
+set -uo pipefail
+
+_e2e_pids=()
+_e2e_dirs=()
+_e2e_xvfb_pid=
+
+e2e_log() { printf '[e2e] %s\n' "$*" >&2; }
+e2e_fail()
+{
+    printf '[e2e] FAIL: %s\n' "$*" >&2
+    exit 1
+}
+
+e2e_cleanup()
+{
+    local pid
+    for pid in "${_e2e_pids[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${_e2e_pids[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    if [[ -n "$_e2e_xvfb_pid" ]]; then
+        kill "$_e2e_xvfb_pid" 2>/dev/null
+        wait "$_e2e_xvfb_pid" 2>/dev/null
+    fi
+    local dir
+    for dir in "${_e2e_dirs[@]}"; do
+        rm -rf -- "$dir"
+    done
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Remembers a background process, to be ended on exit.
+e2e_track() { _e2e_pids+=("$1"); }
+
+# A fresh directory, removed on exit.
+e2e_scratch_dir()
+{
+    local dir
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/kelvaro-e2e.XXXXXX") || e2e_fail "mktemp"
+    _e2e_dirs+=("$dir")
+    printf '%s\n' "$dir"
+}
+
+# Starts Xvfb on a display number it picks itself (-displayfd: no lock files to race on) and
+# exports DISPLAY once the server accepts connections.
+e2e_start_xvfb()
+{
+    local meta
+    meta=$(e2e_scratch_dir)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$meta/display" 2>"$meta/xvfb.log" &
+    _e2e_xvfb_pid=$!
+    local i
+    for ((i = 0; i < 100; i++)); do
+        if [[ -s "$meta/display" ]]; then
+            export DISPLAY=":$(head -n1 "$meta/display")"
+            unset WAYLAND_DISPLAY
+            export QT_QPA_PLATFORM=xcb
+            e2e_log "Xvfb on $DISPLAY"
+            return 0
+        fi
+        kill -0 "$_e2e_xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$meta/xvfb.log" >&2
+    e2e_fail "Xvfb did not start"
+}
+
+# e2e_wait_for SECONDS COMMAND...: runs COMMAND until it succeeds; fails after SECONDS.
+e2e_wait_for()
+{
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
+# e2e_wait_window NAME SECONDS: prints the id of a visible window whose title matches NAME.
+e2e_wait_window()
+{
+    local name=$1 seconds=$2 ids
+    local deadline=$((SECONDS + seconds))
+    while :; do
+        ids=$(xdotool search --onlyvisible --name "$name" 2>/dev/null) && [[ -n "$ids" ]] && {
+            printf '%s\n' "$ids" | head -n1
+            return 0
+        }
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
+# e2e_wait_exit PID SECONDS: waits for a child to end; prints its exit code. Fails on timeout.
+e2e_wait_exit()
+{
+    local pid=$1 seconds=$2
+    local deadline=$((SECONDS + seconds))
+    while kill -0 "$pid" 2>/dev/null; do
+        if ((SECONDS >= deadline)); then
+            return 1
+        fi
+        sleep 0.1
+    done
+    local rc=0
+    wait "$pid" || rc=$?
+    printf '%s\n' "$rc"
+}
+
+# A TCP port on 127.0.0.1 on which connections are refused: nothing listens there.
+e2e_closed_port()
+{
+    local port
+    for port in $(shuf -i 20000-60000 -n 50); do
+        if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+            printf '%s\n' "$port"
+            return 0
+        fi
+    done
+    e2e_fail "no closed port found"
+}
