@@ -1,0 +1,24 @@
+#pragma once
+
+#include "unlock/UnlockServices.h"
+
+class HttpClient;
+
+// The real document reader, machine identity, transport and pause. The client
+// object belongs to the window and must outlive this object.
+class DefaultUnlockServices : public UnlockServices
+{
+public:
+    explicit DefaultUnlockServices(HttpClient &HTTPClient);
+
+    std::optional<QString> documentID(const QString &fileName) override;
+    std::optional<QString> serviceID(const QString &fileName) override;
+    QString diskID() override;
+    QString userID() override;
+    QString hostID() override;
+    QString sendRequest(const QString &request) override;
+    void delay(int msec) override;
+
+private:
+    HttpClient &FHTTPClient;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The texts of the failure review: the message line shown for a failed document,
+// the support mail's body and the mail link.
+
+// ERRORMESSAGE for 0 to 15, "Unknown error (code N)" for any other code.
+QString MessageForCode(qint32 code);
+
+// The line shown for a failed document: the message, then the GUID when there is one.
+QString BuildErrorLine(qint32 code, const QString &guid);
+
+// The support mail's body, line breaks already percent-encoded as a mail link
+// wants them. Characters of the GUID that would end the body or start another
+// field of the link are percent-encoded.
+QString BuildErrorMailBody(qint32 code, const QString &guid);
+
+// "&", "?", "#", "%" and control characters percent-encoded (UTF-8); everything
+// else unchanged. For text from outside that goes into a mail link.
+QString EncodeMailtoText(const QString &text);
+
+// "mailto:" + address + "?subject=" + subject + "&body=" + body. Only the address
+// is encoded here (EncodeMailtoText); subject and body go in as they are.
+QString BuildSupportMailLink(const QString &address, const QString &subject, const QString &body);
+
+// The link as the desktop receives it: its percent-encodings kept, characters a
+// URL cannot hold (spaces, brackets) encoded.
+QUrl SupportMailUrl(const QString &link);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+class DesktopServices;
+class ReviewView;
+class UnlockBatch;
+
+// The error page's handling of the last batch's failures: the message of the
+// selected document, the copy to the clipboard and the support mail.
+class FailureReview
+{
+public:
+    // `batch` holds the failed documents' codes and GUIDs; it and the other two
+    // must outlive this object.
+    FailureReview(ReviewView &view, DesktopServices &desktop, const UnlockBatch &batch);
+
+    void chlFailedFilesClick();
+    void chbShowErrorMsgClick();
+    void chlFailedFilesKeyDown();
+    void Label5Click();
+    void Copymessagetoclipboard1Click();
+    void Sendmailtosupport1Click();
+    bool SendSupportMail(const QString &address, const QString &subject, const QString &body);
+
+    // The support mail's body for the message last shown.
+    const QString &ErrorMessage() const { return FErrorMessage; }
+
+private:
+    ReviewView &FView;
+    DesktopServices &FDesktop;
+    const UnlockBatch &FBatch;
+    QString FErrorMessage;
+};
+
+// The error page's fixed texts.
+inline const QString ErrorPanelCaption =
+    QStringLiteral("Error message"); // JvCaptionPanel1, Label5 at start
+inline const QString ErrorMessageHint = QStringLiteral("Click on the error message for options");
+inline const QString ShowErrorMessagesCaption = QStringLiteral("Show error messages");
+inline const QString CopyMessageMenuCaption = QStringLiteral("&Copy error message to clipboard");
+inline const QString SendMailMenuCaption = QStringLiteral("&Send mail to support at Quorvane ");
+inline const QString CancelMenuCaption = QStringLiteral("Cancel menu");
+inline const QString SupportMailSubject = QStringLiteral("Support issue: Kelvaro");
+constexpr int ErrorMessageHintMsec = 5000;

@@ -1,0 +1,175 @@
+#include "unlock/ProcessFile.h"
+
+#include "docscan/DocumentIdentifiers.h"
+#include "server/PermissionProtocol.h"
+#include "unlock/UnlockServices.h"
+#include "unlock/UnlockView.h"
+
+#include <limits>
+
+namespace {
+
+const QString Publisher = QStringLiteral("Quorvane Foundation");
+constexpr int StepPause = 1000;
+// A reply shorter than this cannot carry "RetVal=" and a value.
+constexpr qsizetype ShortestResultReply = 9;
+
+enum ResultCode : qint32 {
+    NoDocumentID = 1,
+    NoDiskID = 2,
+    NoUserID = 3,
+    NoHostID = 4,
+    NoServerContact = 5,
+    UnknownServerError = 15,
+};
+
+QString quoted(const QString &path)
+{
+    return QLatin1Char('"') + path + QLatin1Char('"');
+}
+
+// Built by concatenation so that "%" or "%1" inside the path stays as it is.
+QString notEncryptedLine(const QString &path)
+{
+    return QStringLiteral("The document ") + quoted(path) +
+           QStringLiteral(" has not been encrypted by ") + Publisher;
+}
+
+QString unreadableLine(const QString &path)
+{
+    return QStringLiteral("The document ") + quoted(path) + QStringLiteral(" could not be read.");
+}
+
+bool isSpaceAround(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+} // namespace
+
+std::optional<qint32> ReadRetVal(const QString &value)
+{
+    qsizetype begin = 0;
+    qsizetype end = value.size();
+    while (begin < end && isSpaceAround(value.at(begin)))
+        ++begin;
+    while (end > begin && isSpaceAround(value.at(end - 1)))
+        --end;
+
+    bool negative = false;
+    if (begin < end && (value.at(begin) == u'+' || value.at(begin) == u'-')) {
+        negative = value.at(begin) == u'-';
+        ++begin;
+    }
+    if (begin == end)
+        return std::nullopt;
+
+    // Accumulated as a magnitude so that the most negative value fits too.
+    const qint64 limit = negative ? -qint64(std::numeric_limits<qint32>::min())
+                                  : qint64(std::numeric_limits<qint32>::max());
+    qint64 magnitude = 0;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = value.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        magnitude = magnitude * 10 + (c - u'0');
+        if (magnitude > limit)
+            return std::nullopt;
+    }
+    return static_cast<qint32>(negative ? -magnitude : magnitude);
+}
+
+qint32 ProcessFile(const TDocumentRecord &docRec, QString &fileGUID, UnlockView &view,
+                   UnlockServices &services)
+{
+    TDocumentRecord rec = docRec;
+    fileGUID.clear();
+    bool useGUID = false;
+
+    view.clearStatus();
+    view.addStatusLine(QStringLiteral("Analyzing the document...."));
+    view.pump();
+    services.delay(StepPause);
+
+    const std::optional<QString> docID = services.documentID(rec.Filename);
+    view.pump();
+    if (!docID) {
+        view.addStatusLine(unreadableLine(rec.Filename));
+        return NoDocumentID;
+    }
+    rec.DocID = *docID;
+    if (rec.DocID.isEmpty()) {
+        view.addStatusLine(notEncryptedLine(rec.Filename));
+        return NoDocumentID;
+    }
+
+    const std::optional<QString> serviceID = services.serviceID(rec.Filename);
+    if (!serviceID) {
+        view.addStatusLine(unreadableLine(rec.Filename));
+        return NoDocumentID;
+    }
+    if (IsCompositeString(*serviceID)) {
+        QString splitServiceID;
+        QString guid;
+        if (SplitCompositeServiceID(*serviceID, splitServiceID, guid)) {
+            useGUID = true;
+            rec.GUID = guid;
+            fileGUID = guid;
+        }
+    }
+    view.addStatusLine(QStringLiteral("Finished analyzing the document."));
+
+    if (!useGUID) {
+        view.addStatusLine(QStringLiteral("Collecting machine information...."));
+        view.pump();
+        services.delay(StepPause);
+
+        rec.DiskID = services.diskID();
+        if (rec.DiskID.isEmpty()) {
+            view.addStatusLine(
+                QStringLiteral("The unique ID for this machine cannot be extracted."));
+            return NoDiskID;
+        }
+        rec.UserID = services.userID();
+        if (rec.UserID.isEmpty()) {
+            view.addStatusLine(
+                QStringLiteral("The current user ID for this machine cannot be extracted."));
+            return NoUserID;
+        }
+        rec.HostID = services.hostID();
+        if (rec.HostID.isEmpty()) {
+            view.addStatusLine(QStringLiteral("The host ID for this machine cannot be extracted."));
+            return NoHostID;
+        }
+        view.addStatusLine(QStringLiteral("Finished collecting machine information."));
+    }
+
+    view.addStatusLine(QStringLiteral("Communicating with the permission server hosted by ") +
+                       Publisher + QStringLiteral("...."));
+    view.pump();
+    services.delay(StepPause);
+
+    const QString request = BuildUnlockRequest(rec);
+
+    view.setOnline(true);
+    view.pump();
+    services.delay(StepPause);
+    const QString reply = services.sendRequest(request);
+    view.setOnline(false);
+
+    view.addStatusLine(
+        QStringLiteral("Finished communicating with the permission server hosted by ") + Publisher +
+        QStringLiteral("...."));
+    view.pump();
+
+    if (reply.isEmpty()) {
+        view.addStatusLine(QStringLiteral("Unable to contact the permission server hosted by ") +
+                           Publisher + QStringLiteral("...."));
+        return NoServerContact;
+    }
+    if (reply.size() < ShortestResultReply)
+        return UnknownServerError;
+
+    return ReadRetVal(GetTokenValue(reply, QStringLiteral("RetVal"), QStringLiteral("&")))
+        .value_or(UnknownServerError);
+}

@@ -1,0 +1,261 @@
+// The unlock of real sample documents against a scripted permission server on
+// loopback: the document reader, the machine identity (behind a fixed backend),
+// the request text and the transport are the real ones; only the pause is counted
+// instead of waited.
+#include "SamplePdf.h"
+#include "fakes/FakeUnlockView.h"
+#include "hostinfo/ScopedMachineIdentity.h"
+#include "server/HttpClient.h"
+#include "support/ScriptedServer.h"
+#include "unlock/DefaultUnlockServices.h"
+#include "unlock/ProcessFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+namespace {
+
+class FixedMachineIdentity : public MachineIdentity
+{
+public:
+    std::optional<quint32> volumeSerial(const QString &) const override { return serial; }
+    QString loginName() const override { return login; }
+    QString computerName() const override { return computer; }
+
+    std::optional<quint32> serial = 0x12345678u;
+    QString login = QStringLiteral("alice");
+    QString computer = QStringLiteral("desk-7");
+};
+
+class CountedPauses : public DefaultUnlockServices
+{
+public:
+    using DefaultUnlockServices::DefaultUnlockServices;
+    void delay(int msec) override { delays.append(msec); }
+    QList<int> delays;
+};
+
+QByteArray httpReply(const QByteArray &body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+const QString Analyzing = QStringLiteral("Analyzing the document....");
+const QString FinishedAnalyzing = QStringLiteral("Finished analyzing the document.");
+const QString Collecting = QStringLiteral("Collecting machine information....");
+const QString FinishedCollecting = QStringLiteral("Finished collecting machine information.");
+const QString Communicating =
+    QStringLiteral("Communicating with the permission server hosted by Quorvane Foundation....");
+const QString FinishedCommunicating = QStringLiteral(
+    "Finished communicating with the permission server hosted by Quorvane Foundation....");
+const QString Unreachable =
+    QStringLiteral("Unable to contact the permission server hosted by Quorvane Foundation....");
+
+class ProcessFileServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(server.isListening());
+        qputenv("KELVARO_PERMISSION_SERVER", server.address().toUtf8());
+        client.setReadTimeout(std::chrono::milliseconds(5000));
+        client.setConnectTimeout(std::chrono::milliseconds(5000));
+    }
+
+    QString document(const QString &name, std::optional<QByteArray> documentId,
+                     std::optional<QByteArray> serviceId)
+    {
+        SamplePdfSpec spec;
+        spec.documentId = std::move(documentId);
+        spec.serviceId = std::move(serviceId);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(WriteSamplePdf(path, spec));
+        return path;
+    }
+
+    qint32 run(const QString &path)
+    {
+        TDocumentRecord rec;
+        rec.Filename = path;
+        return ProcessFile(rec, fileGUID, view, services);
+    }
+
+    // The request line the server received on the only connection.
+    QByteArray requestLine()
+    {
+        EXPECT_EQ(server.connectionCount(), 1);
+        const QByteArray bytes = server.request(0);
+        return bytes.left(bytes.indexOf("\r\n"));
+    }
+
+    QTemporaryDir dir;
+    ScriptedServer server;
+    HttpClient client;
+    FixedMachineIdentity identity;
+    ScopedMachineIdentity identityScope{identity};
+    FakeUnlockView view;
+    CountedPauses services{client};
+    QString fileGUID;
+};
+
+TEST_F(ProcessFileServerTest, DocumentWithGuidIsUnlockedByItsGuid)
+{
+    server.enqueue(ScriptedServer::reply(httpReply("RetVal=0&Message=Unlocked")));
+    const QString path = document(QStringLiteral("guid.pdf"), "DOC-42", "12_AB-CD");
+
+    EXPECT_EQ(run(path), 0);
+
+    EXPECT_EQ(requestLine(), QByteArray("GET /?Request=Unlock&GUID=AB-CD HTTP/1.1"));
+    EXPECT_EQ(fileGUID, QStringLiteral("AB-CD"));
+    EXPECT_EQ(view.lines,
+              (QStringList{Analyzing, FinishedAnalyzing, Communicating, FinishedCommunicating}));
+    EXPECT_EQ(services.delays, (QList<int>{1000, 1000, 1000}));
+    EXPECT_FALSE(view.online);
+}
+
+struct IdentifierCase
+{
+    const char *name;
+    std::optional<QByteArray> serviceId;
+    QByteArray requestLine;
+    int pauses;
+};
+
+class ProcessFileServerIdentifierTest : public ProcessFileServerTest,
+                                        public ::testing::WithParamInterface<IdentifierCase>
+{};
+
+TEST_P(ProcessFileServerIdentifierTest, DocumentWithoutGuidIsUnlockedByItsIdentifiers)
+{
+    server.enqueue(ScriptedServer::reply(httpReply("RetVal=10&Message=Unlocked")));
+    const QString path = document(QStringLiteral("doc.pdf"), "DOC-42", GetParam().serviceId);
+
+    EXPECT_EQ(run(path), 10);
+
+    EXPECT_EQ(requestLine(), GetParam().requestLine);
+    EXPECT_EQ(services.delays.size(), GetParam().pauses);
+    EXPECT_TRUE(fileGUID.isEmpty());
+    EXPECT_EQ(view.lines.last(), FinishedCommunicating);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcessFileServerIdentifierTest,
+    ::testing::Values(
+        IdentifierCase{"NotComposite", QByteArray("12"),
+                       "GET /?Request=Unlock&DocID=DOC-42&DiskID=305419896&UserID=alice&"
+                       "HostID=desk-7 HTTP/1.1",
+                       4},
+        IdentifierCase{"NoServiceID", std::nullopt,
+                       "GET /?Request=Unlock&DocID=DOC-42&DiskID=305419896&UserID=alice&"
+                       "HostID=desk-7 HTTP/1.1",
+                       4},
+        // Composite, but nothing after the "_": no GUID and no machine identifiers.
+        IdentifierCase{"CompositeWithoutGuid", QByteArray("12_"),
+                       "GET /?Request=Unlock&DocID=DOC-42&DiskID=&UserID=&HostID= HTTP/1.1", 3}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ProcessFileServerTest, DocumentWithoutDocumentIDNeverReachesTheServer)
+{
+    const QString path = document(QStringLiteral("100% plain %1.pdf"), std::nullopt, "12_AB");
+
+    EXPECT_EQ(run(path), 1);
+
+    EXPECT_EQ(view.lines, (QStringList{Analyzing, QStringLiteral("The document \"") + path +
+                                                      QStringLiteral("\" has not been encrypted "
+                                                                     "by Quorvane Foundation")}));
+    EXPECT_TRUE(view.lines.last().contains(QStringLiteral("100% plain %1.pdf")));
+    EXPECT_EQ(server.connectionCount(), 0);
+    EXPECT_TRUE(fileGUID.isEmpty());
+}
+
+TEST_F(ProcessFileServerTest, DocumentWhoseIdentifierCannotBeReadGivesCodeOne)
+{
+    // A value far beyond what any document carries is refused by the reader.
+    const QString path =
+        document(QStringLiteral("huge id.pdf"), QByteArray(200 * 1024, 'A'), "12_AB");
+
+    EXPECT_EQ(run(path), 1);
+
+    EXPECT_EQ(view.lines, (QStringList{Analyzing, QStringLiteral("The document \"") + path +
+                                                      QStringLiteral("\" could not be read.")}));
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
+TEST_F(ProcessFileServerTest, MachineWithoutVolumeSerialGivesCodeTwo)
+{
+    identity.serial.reset();
+    const QString path = document(QStringLiteral("doc.pdf"), "DOC-42", "12");
+
+    EXPECT_EQ(run(path), 2);
+
+    EXPECT_EQ(view.lines,
+              (QStringList{Analyzing, FinishedAnalyzing, Collecting,
+                           QStringLiteral("The unique ID for this machine cannot be extracted.")}));
+    EXPECT_EQ(server.connectionCount(), 0);
+    EXPECT_EQ(services.delays.size(), 2);
+}
+
+TEST_F(ProcessFileServerTest, ServerThatClosesWithoutReplyGivesCodeFive)
+{
+    server.enqueue(ScriptedServer::Script().reset());
+    const QString path = document(QStringLiteral("doc.pdf"), "DOC-42", "12_AB-CD");
+
+    EXPECT_EQ(run(path), 5);
+
+    EXPECT_EQ(view.lines.mid(view.lines.size() - 2),
+              (QStringList{FinishedCommunicating, Unreachable}));
+    EXPECT_FALSE(view.online);
+}
+
+TEST_F(ProcessFileServerTest, ServerThatIsNotThereGivesCodeFive)
+{
+    quint16 closedPort = 0;
+    {
+        ScriptedServer gone;
+        closedPort = gone.port();
+    }
+    qputenv("KELVARO_PERMISSION_SERVER", "http://127.0.0.1:" + QByteArray::number(closedPort));
+    const QString path = document(QStringLiteral("doc.pdf"), "DOC-42", "12_AB-CD");
+
+    EXPECT_EQ(run(path), 5);
+    EXPECT_EQ(view.lines.last(), Unreachable);
+}
+
+struct ReplyCase
+{
+    const char *name;
+    QByteArray body;
+    qint32 code;
+};
+
+class ProcessFileServerReplyTest : public ProcessFileServerTest,
+                                   public ::testing::WithParamInterface<ReplyCase>
+{};
+
+TEST_P(ProcessFileServerReplyTest, ReplyBodyGivesItsCode)
+{
+    server.enqueue(ScriptedServer::reply(httpReply(GetParam().body)));
+    const QString path = document(QStringLiteral("doc.pdf"), "DOC-42", "12_AB-CD");
+
+    EXPECT_EQ(run(path), GetParam().code);
+
+    EXPECT_EQ(view.lines.last(), FinishedCommunicating);
+    EXPECT_EQ(fileGUID, QStringLiteral("AB-CD"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcessFileServerReplyTest,
+    ::testing::Values(ReplyCase{"EightCharacters", "RetVal=6", 15},
+                      ReplyCase{"AlreadyUnlocked", "RetVal=13&Message=Already unlocked", 13},
+                      ReplyCase{"OutsideTheTable", "RetVal=42&Message=Something new", 42},
+                      ReplyCase{"NotAnInteger", "RetVal=OK&Message=Unlocked", 15},
+                      ReplyCase{"ValueWithLineBreak", "RetVal=11\r\n", 11}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
