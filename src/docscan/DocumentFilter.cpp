@@ -4,6 +4,7 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QLocale>
 
 #include <algorithm>
 #include <system_error>
@@ -33,7 +34,11 @@ bool IsListedDocumentName(const QString &fileName)
 
 void SortForDisplay(QStringList &paths)
 {
-    QCollator collator;
+    // The C locale has no collation (and no numeric mode): sort as in English there.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
     collator.setNumericMode(true);
     std::stable_sort(paths.begin(), paths.end(), [&collator](const QString &a, const QString &b) {
         const int byName = collator.compare(fileNameOf(a), fileNameOf(b));

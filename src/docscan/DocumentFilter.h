@@ -16,8 +16,9 @@ using DocumentTest = std::function<bool(const QString &path)>;
 // True when the extension of fileName (from the last "." after the last "/") is exactly ".pdf".
 bool IsListedDocumentName(const QString &fileName);
 
-// Sorts paths by file name as a file manager shows them: by the collation of the current locale,
-// digits compared as numbers ("2" before "10"); the whole path breaks ties.
+// Sorts paths by file name as a file manager shows them: by the collation of the current locale
+// (English in the C locale), digits compared as numbers ("2" before "10"); the whole path breaks
+// ties.
 void SortForDisplay(QStringList &paths);
 
 // The regular, non-hidden files of dir whose names pass IsListedDocumentName and that pass test,

@@ -22,8 +22,10 @@ QByteArray pdfText(const QString &text)
 
 QByteArray markerDictionary(const SamplePdfSpec &spec)
 {
+    static const QList<SampleMarker> defaultOrder{SampleMarker::FileOpen, SampleMarker::DocumentId,
+                                                  SampleMarker::ServiceId};
     QByteArray entries;
-    for (const SampleMarker marker : spec.order) {
+    for (const SampleMarker marker : spec.order.isEmpty() ? defaultOrder : spec.order) {
         switch (marker) {
         case SampleMarker::FileOpen:
             if (spec.fileOpenMarker)

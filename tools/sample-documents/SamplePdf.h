@@ -42,10 +42,10 @@ struct SamplePdfSpec
     std::optional<QByteArray> documentId;
     // The service ID without its leading "QV", written verbatim as /SVID(QVvalue)/ when set.
     std::optional<QByteArray> serviceId;
-    // The order in which the markers are written; a marker may be named more than once (it is
-    // then written more than once). Markers that are not enabled above are skipped.
-    QList<SampleMarker> order{SampleMarker::FileOpen, SampleMarker::DocumentId,
-                              SampleMarker::ServiceId};
+    // The order in which the markers are written; empty means FileOpen, DocumentId, ServiceId.
+    // A marker may be named more than once (it is then written more than once). Markers that
+    // are not enabled above are skipped.
+    QList<SampleMarker> order;
     // When larger than the unpadded document, a stream of pseudo-random bytes (like compressed
     // content, but without "/") makes the file this many bytes long: exactly, unless the target
     // is too close to the unpadded size for the padding object to fit, then a few bytes more.

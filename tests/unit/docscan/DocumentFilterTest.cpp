@@ -1,0 +1,186 @@
+#include "docscan/DocumentFilter.h"
+
+#include "QtPrinters.h"
+#include "SamplePdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray markedPdf()
+{
+    SamplePdfSpec spec;
+    spec.documentId = "D1";
+    spec.serviceId = "S1";
+    return MakeSamplePdf(spec);
+}
+
+QByteArray unmarkedPdf()
+{
+    SamplePdfSpec spec;
+    spec.fileOpenMarker = false;
+    spec.serviceId = "S1";
+    return MakeSamplePdf(spec);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+TEST(DocumentFilter, ListedDocumentNames)
+{
+    const struct
+    {
+        const char *name;
+        bool listed;
+    } cases[] = {
+        {"a.pdf", true},
+        {"a.tar.pdf", true},
+        {"/home/u/x.y/a.pdf", true},
+        {".pdf", true},
+        {"a.PDF", false},
+        {"a.Pdf", false},
+        {"a.pdf.zip", false},
+        {"a.pdfx", false},
+        {"a.pdf ", false},
+        {"pdf", false},
+        {"a", false},
+        {"/home/u/x.pdf/a", false},
+        {"/home/u/x.pdf/", false},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsListedDocumentName(QString::fromUtf8(c.name)), c.listed) << c.name;
+}
+
+TEST(DocumentFilter, SortForDisplayOrdersNamesAsAFileManager)
+{
+    QStringList paths{u"/b/file10.pdf"_qs, u"/a/file2.pdf"_qs, u"/c/File1.pdf"_qs,
+                      u"/z/alpha.pdf"_qs, u"/a/Beta.pdf"_qs};
+    SortForDisplay(paths);
+    EXPECT_EQ(paths, (QStringList{u"/z/alpha.pdf"_qs, u"/a/Beta.pdf"_qs, u"/c/File1.pdf"_qs,
+                                  u"/a/file2.pdf"_qs, u"/b/file10.pdf"_qs}));
+}
+
+class DocumentFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QByteArray marked = markedPdf();
+        writeFile(path(u"marked.pdf"_qs), marked);
+        writeFile(path(u"doc10.pdf"_qs), marked);
+        writeFile(path(u"doc9.pdf"_qs), marked);
+        writeFile(path(u"unmarked.pdf"_qs), unmarkedPdf());
+        writeFile(path(u"UPPER.PDF"_qs), marked);
+        writeFile(path(u"archive.zip"_qs), marked);
+        writeFile(path(u"marked.pdf.txt"_qs), marked);
+        writeFile(path(u".hidden.pdf"_qs), marked);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path(u"x.pdf"_qs)).constData(), 0600), 0);
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"y.pdf"_qs));
+        writeFile(path(u"y.pdf/inner.pdf"_qs), marked);
+        ASSERT_TRUE(QFile::link(path(u"marked.pdf"_qs), path(u"link.pdf"_qs)));
+        ASSERT_TRUE(QFile::link(path(u"x.pdf"_qs), path(u"fifolink.pdf"_qs)));
+        ASSERT_TRUE(QFile::link(path(u"gone.pdf"_qs), path(u"dangling.pdf"_qs)));
+        // A name that is not UTF-8 cannot be named by a QString again: skipped.
+        QFile raw;
+        ASSERT_TRUE(raw.open(::fopen(latin1Name().constData(), "w"), QIODevice::WriteOnly,
+                             QFileDevice::AutoCloseHandle));
+        raw.write(marked);
+        raw.close();
+    }
+
+    // QTemporaryDir cannot remove what no QString names.
+    void TearDown() override { ::unlink(latin1Name().constData()); }
+
+    QByteArray latin1Name() const { return QFile::encodeName(m_dir.path()) + "/caf\xE9.pdf"; }
+
+    QString path(const QString &name) const { return QDir(m_dir.path()).absoluteFilePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(DocumentFolder, ListsMarkedRegularPdfFilesInNameOrder)
+{
+    const QStringList expected{path(u"doc9.pdf"_qs), path(u"doc10.pdf"_qs), path(u"link.pdf"_qs),
+                               path(u"marked.pdf"_qs)};
+    for (const int jobs : {1, 4})
+        EXPECT_EQ(ListMarkedDocuments(m_dir.path(), jobs), expected) << jobs << " jobs";
+}
+
+// Only regular, non-hidden .pdf files ever reach the test: the FIFO named x.pdf would block a
+// reader, and a folder named y.pdf is no document.
+TEST_F(DocumentFolder, OnlyCandidatesAreTested)
+{
+    QMutex mutex;
+    QStringList tested;
+    const auto everything = [&](const QString &file) {
+        QMutexLocker lock(&mutex);
+        tested.append(file);
+        return true;
+    };
+    const std::optional<QStringList> listed =
+        ListMarkedDocuments(m_dir.path(), 3, nullptr, everything);
+    ASSERT_TRUE(listed);
+    const QStringList candidates{path(u"doc9.pdf"_qs), path(u"doc10.pdf"_qs), path(u"link.pdf"_qs),
+                                 path(u"marked.pdf"_qs), path(u"unmarked.pdf"_qs)};
+    EXPECT_EQ(*listed, candidates);
+    tested.sort();
+    QStringList sortedCandidates = candidates;
+    sortedCandidates.sort();
+    EXPECT_EQ(tested, sortedCandidates);
+}
+
+TEST_F(DocumentFolder, CancelStopsTheRun)
+{
+    for (int i = 0; i < 60; ++i)
+        writeFile(path(u"many%1.pdf"_qs.arg(i)), markedPdf());
+
+    std::atomic<bool> cancel{false};
+    std::atomic<int> calls{0};
+    const auto cancelOnThird = [&](const QString &) {
+        if (++calls == 3)
+            cancel = true;
+        return true;
+    };
+    EXPECT_EQ(ListMarkedDocuments(m_dir.path(), 2, &cancel, cancelOnThird), std::nullopt);
+    // Each worker finishes the file it holds and takes no other.
+    EXPECT_LE(calls.load(), 4);
+
+    calls = 0;
+    EXPECT_EQ(ListMarkedDocuments(m_dir.path(), 2, &cancel, cancelOnThird), std::nullopt);
+    EXPECT_EQ(calls.load(), 0);
+}
+
+TEST(DocumentFilter, FolderThatCannotBeReadGivesNullopt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(u"plain.pdf"_qs);
+    writeFile(file, markedPdf());
+    // As root, permissions do not stop reading; a missing folder and a file stand in.
+    for (const QString &folder : {dir.filePath(u"missing"_qs), file, QString()})
+        EXPECT_EQ(ListMarkedDocuments(folder, 2), std::nullopt) << folder.toStdString();
+    EXPECT_EQ(ListMarkedDocuments(dir.path(), 2), QStringList{file});
+}
+
+TEST(DocumentFilter, EmptyFolderGivesEmptyList)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(ListMarkedDocuments(dir.path(), 8), QStringList());
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// The sample-document maker: other tests build on its documents being valid PDF with exactly the
+// markers asked for.
+
+#include "SamplePdf.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every in-use xref entry points at "N 0 obj", startxref points at the xref table, and the
+// trailer's /Size matches the table.
+void expectConsistentXref(const QByteArray &pdf)
+{
+    ASSERT_TRUE(pdf.startsWith("%PDF-1.4\n"));
+    ASSERT_TRUE(pdf.endsWith("%%EOF\n"));
+    const qsizetype startxref = pdf.lastIndexOf("startxref\n");
+    ASSERT_GE(startxref, 0);
+    const qsizetype xrefAt = pdf.mid(startxref + 10).split('\n').first().toLongLong();
+    ASSERT_TRUE(pdf.mid(xrefAt).startsWith("xref\n0 "));
+    const QList<QByteArray> lines = pdf.mid(xrefAt).split('\n');
+    const int count = lines.at(1).split(' ').at(1).toInt();
+    ASSERT_TRUE(pdf.contains("/Size " + QByteArray::number(count) + " "));
+    EXPECT_EQ(lines.at(2), "0000000000 65535 f ");
+    for (int object = 1; object < count; ++object) {
+        const QByteArray entry = lines.at(2 + object);
+        ASSERT_EQ(entry.size(), 19); // 20 bytes with the line feed
+        const qint64 offset = entry.left(10).toLongLong();
+        EXPECT_TRUE(pdf.mid(offset).startsWith(QByteArray::number(object) + " 0 obj\n"))
+            << "object " << object;
+    }
+}
+
+TEST(SamplePdf, MarkersAsAsked)
+{
+    SamplePdfSpec spec;
+    spec.documentId = "ABC123";
+    spec.serviceId = "12_AB_CD";
+    const QByteArray pdf = MakeSamplePdf(spec);
+    expectConsistentXref(pdf);
+    EXPECT_TRUE(pdf.contains("/FOPN_foweb/DUID(ABC123)/SVID(QV12_AB_CD)/"));
+    EXPECT_TRUE(pdf.contains("(Kelvaro sample document) Tj"));
+
+    spec.order = {SampleMarker::ServiceId, SampleMarker::FileOpen};
+    spec.fileOpenMarker = false;
+    const QByteArray reordered = MakeSamplePdf(spec);
+    EXPECT_FALSE(reordered.contains("FOPN"));
+    EXPECT_FALSE(reordered.contains("/DUID("));
+    EXPECT_TRUE(reordered.contains("/SVID(QV12_AB_CD)/"));
+
+    SamplePdfSpec bareSpec;
+    bareSpec.fileOpenMarker = false;
+    const QByteArray bare = MakeSamplePdf(bareSpec);
+    expectConsistentXref(bare);
+    for (const char *marker : {"/FOPN_foweb/", "/DUID(", "/SVID(QV"})
+        EXPECT_FALSE(bare.contains(marker)) << marker;
+}
+
+TEST(SamplePdf, PaddedToTheExactSize)
+{
+    for (const qint64 size :
+         {qint64(2000), qint64(9999), qint64(10000), qint64(10001), qint64(1024 * 1024)}) {
+        for (const SamplePadding where :
+             {SamplePadding::BeforeMarkers, SamplePadding::AfterMarkers}) {
+            SamplePdfSpec spec;
+            spec.serviceId = "1";
+            spec.size = size;
+            spec.padding = where;
+            const QByteArray pdf = MakeSamplePdf(spec);
+            EXPECT_EQ(pdf.size(), size);
+            expectConsistentXref(pdf);
+            EXPECT_EQ(pdf.count("/FOPN_foweb/"), 1);
+            EXPECT_EQ(pdf.count("/SVID(QV"), 1);
+            const qsizetype markers = pdf.indexOf("/FOPN_foweb/");
+            if (size > 100000) {
+                EXPECT_EQ(markers > size / 2, where == SamplePadding::BeforeMarkers);
+            }
+        }
+    }
+}
+
+TEST(SamplePdf, TextIsEscaped)
+{
+    SamplePdfSpec spec;
+    spec.text = u"a(b)c\\d\u00E9"_qs;
+    EXPECT_TRUE(MakeSamplePdf(spec).contains("(a\\(b\\)c\\\\d?) Tj"));
+}
+
+} // namespace
