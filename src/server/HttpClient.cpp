@@ -1,0 +1,423 @@
+#include "server/HttpClient.h"
+
+#include "server/ReplyText.h"
+
+#include <QList>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QUrl>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+namespace net = boost::asio;
+namespace http = boost::beast::http;
+using tcp = net::ip::tcp;
+using boost::system::error_code;
+
+namespace {
+
+struct Target
+{
+    QString host;     // without brackets for an IPv6 literal
+    QString hostLine; // as the Host header carries it
+    quint16 port = 80;
+    QString pathAndQuery;
+    QUrl cookieUrl;
+};
+
+bool startsWithHttpScheme(const QString &request)
+{
+    static const QString scheme = QStringLiteral("http://");
+    if (request.size() < scheme.size())
+        return false;
+    for (qsizetype i = 0; i < scheme.size(); ++i) {
+        char16_t u = request[i].unicode();
+        if (u >= u'A' && u <= u'Z')
+            u = char16_t(u + (u'a' - u'A'));
+        if (u != scheme[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+// Splits "http://host[:port]/path?query" without normalising anything: the path
+// and query go on the wire exactly as the text holds them.
+std::optional<Target> parseRequest(const QString &request)
+{
+    if (!startsWithHttpScheme(request))
+        return std::nullopt;
+    const qsizetype authorityStart = 7;
+    qsizetype authorityEnd = authorityStart;
+    while (authorityEnd < request.size() && request[authorityEnd] != u'/' &&
+           request[authorityEnd] != u'?' && request[authorityEnd] != u'#')
+        ++authorityEnd;
+    QString authority = request.mid(authorityStart, authorityEnd - authorityStart);
+    // Credentials are never sent; drop any user information.
+    const qsizetype at = authority.lastIndexOf(u'@');
+    if (at >= 0)
+        authority = authority.mid(at + 1);
+
+    Target target;
+    QString portText;
+    if (authority.startsWith(u'[')) {
+        const qsizetype close = authority.indexOf(u']');
+        if (close < 0)
+            return std::nullopt;
+        target.host = authority.mid(1, close - 1);
+        target.hostLine = authority.left(close + 1);
+        const QString rest = authority.mid(close + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(u':'))
+                return std::nullopt;
+            portText = rest.mid(1);
+        }
+    } else {
+        const qsizetype colon = authority.lastIndexOf(u':');
+        target.host = colon >= 0 ? authority.left(colon) : authority;
+        target.hostLine = target.host;
+        if (colon >= 0)
+            portText = authority.mid(colon + 1);
+    }
+    if (target.host.isEmpty())
+        return std::nullopt;
+    if (!portText.isEmpty()) {
+        bool ok = false;
+        const uint port = portText.toUInt(&ok);
+        if (!ok || port == 0 || port > 65535 || !portText.front().isDigit())
+            return std::nullopt;
+        target.port = quint16(port);
+    }
+
+    target.pathAndQuery = request.mid(authorityEnd);
+    if (!target.pathAndQuery.startsWith(u'/'))
+        target.pathAndQuery.prepend(u'/');
+
+    // Cookies are matched by host, path and expiry only; build that address leniently
+    // so raw spaces or other odd characters in the query cannot make it invalid.
+    qsizetype pathEnd = target.pathAndQuery.indexOf(u'?');
+    const qsizetype hash = target.pathAndQuery.indexOf(u'#');
+    if (pathEnd < 0 || (hash >= 0 && hash < pathEnd))
+        pathEnd = hash;
+    target.cookieUrl.setScheme(QStringLiteral("http"));
+    target.cookieUrl.setHost(target.host, QUrl::TolerantMode);
+    target.cookieUrl.setPort(target.port);
+    target.cookieUrl.setPath(target.pathAndQuery.left(pathEnd), QUrl::TolerantMode);
+    return target;
+}
+
+// Request text goes out as 7-bit ASCII: units above U+007F become "?", and control
+// characters are percent-encoded so that nothing can add lines to the request.
+void appendWireText(QByteArray &wire, QStringView text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F) {
+            wire += '%';
+            wire += hex[u >> 4];
+            wire += hex[u & 0xF];
+        } else if (u > 0x7F) {
+            wire += '?';
+        } else {
+            wire += char(u);
+        }
+    }
+}
+
+void appendWireBytes(QByteArray &wire, const QByteArray &bytes)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (char ch : bytes) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u < 0x20 || u == 0x7F) {
+            wire += '%';
+            wire += hex[u >> 4];
+            wire += hex[u & 0xF];
+        } else {
+            wire += ch;
+        }
+    }
+}
+
+QByteArray requestBytes(const Target &target, const QList<QNetworkCookie> &cookies)
+{
+    QByteArray wire;
+    wire.reserve(256 + target.pathAndQuery.size());
+    wire += "GET ";
+    appendWireText(wire, target.pathAndQuery);
+    wire += " HTTP/1.1\r\n";
+    wire += "Content-Type: text/html\r\n";
+    wire += "Host: ";
+    appendWireText(wire, target.hostLine);
+    wire += "\r\n";
+    wire += "Accept: text/html, */*\r\n";
+    wire += "Accept-Encoding: identity\r\n";
+    wire += "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
+    if (!cookies.isEmpty()) {
+        wire += "Cookie: ";
+        for (qsizetype i = 0; i < cookies.size(); ++i) {
+            if (i > 0)
+                wire += "; ";
+            appendWireBytes(wire, cookies[i].toRawForm(QNetworkCookie::NameAndValueOnly));
+        }
+        wire += "\r\n";
+    }
+    wire += "\r\n";
+    return wire;
+}
+
+using Parser = http::response_parser<http::string_body>;
+
+} // namespace
+
+struct HttpClient::Private
+{
+    net::io_context io;
+    tcp::socket socket{io};
+    QNetworkCookieJar jar;
+    std::chrono::milliseconds readTimeout = DefaultReadTimeout;
+    std::chrono::milliseconds connectTimeout = DefaultConnectTimeout;
+    std::size_t headerLimit = DefaultHeaderLimit;
+    std::size_t bodyLimit = DefaultBodyLimit;
+    std::function<void()> requestSentHook;
+
+    // Runs one asynchronous socket operation on this thread; when limit passes
+    // before it completes, the socket is closed and the result is timed_out.
+    template<class Start>
+    error_code runLimited(std::chrono::milliseconds limit, Start start,
+                          std::size_t *count = nullptr)
+    {
+        bool finished = false;
+        bool timedOut = false;
+        error_code result;
+        net::steady_timer timer(io);
+        timer.expires_after(limit);
+        timer.async_wait([&](error_code ec) {
+            if (!ec && !finished) {
+                timedOut = true;
+                error_code ignored;
+                socket.close(ignored);
+            }
+        });
+        start([&](error_code ec, std::size_t n) {
+            finished = true;
+            result = ec;
+            if (count)
+                *count = n;
+            timer.cancel();
+        });
+        io.restart();
+        io.run();
+        return timedOut ? error_code(net::error::timed_out) : result;
+    }
+
+    void storeCookies(const Parser::value_type &message, const QUrl &url)
+    {
+        for (const auto &field : message) {
+            if (field.name() != http::field::set_cookie)
+                continue;
+            const auto value = field.value();
+            const QList<QNetworkCookie> cookies =
+                QNetworkCookie::parseCookies(QByteArray(value.data(), qsizetype(value.size())));
+            if (!cookies.isEmpty())
+                jar.setCookiesFromUrl(cookies, url);
+        }
+    }
+
+    // The parser's own check of Content-Length against the body limit is lost when
+    // it parses eagerly, so the announced length is checked here.
+    bool announcesOverSizeBody(const Parser &parser) const
+    {
+        const unsigned status = parser.get().result_int();
+        if (status / 100 == 1 || status == 204 || status == 304)
+            return false;
+        const boost::optional<std::uint64_t> length = parser.content_length();
+        return length && *length > bodyLimit;
+    }
+
+    std::unique_ptr<Parser> freshParser() const
+    {
+        auto parser = std::make_unique<Parser>();
+        parser->header_limit(std::uint32_t(std::min<std::size_t>(headerLimit, UINT32_MAX)));
+        parser->body_limit(std::uint64_t(bodyLimit));
+        parser->eager(true);
+        return parser;
+    }
+
+    std::optional<QString> exchange(const QString &request);
+};
+
+std::optional<QString> HttpClient::Private::exchange(const QString &request)
+{
+    const std::optional<Target> target = parseRequest(request);
+    if (!target)
+        return std::nullopt;
+    const QByteArray wire = requestBytes(*target, jar.cookiesForUrl(target->cookieUrl));
+
+    error_code ec;
+    tcp::resolver resolver(io);
+    const auto endpoints =
+        resolver.resolve(target->host.toStdString(), std::to_string(target->port),
+                         tcp::resolver::numeric_service, ec);
+    if (ec || endpoints.empty())
+        return std::nullopt;
+
+    // Straight to the server: no proxy is looked up or used.
+    ec = runLimited(connectTimeout, [&](auto handler) {
+        net::async_connect(
+            socket, endpoints,
+            [handler](error_code e, const tcp::endpoint &) mutable { handler(e, 0); });
+    });
+    if (ec)
+        return std::nullopt;
+
+    ec = runLimited(readTimeout, [&](auto handler) {
+        net::async_write(socket, net::buffer(wire.constData(), std::size_t(wire.size())), handler);
+    });
+    if (ec)
+        return std::nullopt;
+
+    if (requestSentHook)
+        requestSentHook();
+
+    boost::beast::flat_buffer buffer;
+    std::unique_ptr<Parser> parser = freshParser();
+    bool cookiesTaken = false;
+    for (;;) {
+        while (buffer.size() > 0 && !parser->is_done()) {
+            const std::size_t used = parser->put(buffer.data(), ec);
+            buffer.consume(used);
+            if (ec == http::error::need_more) {
+                ec = {};
+                break;
+            }
+            if (ec)
+                return std::nullopt; // malformed, or over the header or body limit
+        }
+        if (!cookiesTaken && parser->is_header_done()) {
+            storeCookies(parser->get(), target->cookieUrl);
+            cookiesTaken = true;
+            if (announcesOverSizeBody(*parser))
+                return std::nullopt;
+        }
+        if (parser->is_done()) {
+            if (parser->get().result_int() != 100)
+                break;
+            // An interim 100 reply: the real one follows, read by a new parser.
+            parser = freshParser();
+            cookiesTaken = false;
+            continue;
+        }
+
+        // The idle limit is armed afresh for every wait for data.
+        std::size_t received = 0;
+        auto space = buffer.prepare(16 * 1024);
+        ec = runLimited(
+            readTimeout, [&](auto handler) { socket.async_read_some(space, handler); }, &received);
+        if (ec == net::error::eof) {
+            if (!parser->got_some())
+                return std::nullopt;
+            parser->put_eof(ec); // ends a close-delimited body; anything else is cut short
+            if (ec)
+                return std::nullopt;
+            continue;
+        }
+        if (ec)
+            return std::nullopt;
+        buffer.commit(received);
+    }
+
+    const Parser::value_type &message = parser->get();
+    const unsigned status = message.result_int();
+    if (status < 200 || status > 299)
+        return std::nullopt; // redirects are not followed, no authentication is tried
+    const std::string &body = message.body();
+    const auto contentType = message[http::field::content_type];
+    return ReplyBodyToText(QByteArray(body.data(), qsizetype(body.size())),
+                           QByteArray(contentType.data(), qsizetype(contentType.size())));
+}
+
+HttpClient::HttpClient()
+    : d(std::make_unique<Private>())
+{}
+
+HttpClient::~HttpClient() = default;
+
+QString HttpClient::get(const QString &request)
+{
+    closeConnection();
+    std::optional<QString> text = d->exchange(request);
+    closeConnection();
+    return text ? *text : QString();
+}
+
+void HttpClient::closeConnection()
+{
+    error_code ignored;
+    if (d->socket.is_open()) {
+        d->socket.shutdown(tcp::socket::shutdown_both, ignored);
+        d->socket.close(ignored);
+    }
+}
+
+std::chrono::milliseconds HttpClient::readTimeout() const
+{
+    return d->readTimeout;
+}
+
+void HttpClient::setReadTimeout(std::chrono::milliseconds limit)
+{
+    d->readTimeout = limit;
+}
+
+std::chrono::milliseconds HttpClient::connectTimeout() const
+{
+    return d->connectTimeout;
+}
+
+void HttpClient::setConnectTimeout(std::chrono::milliseconds limit)
+{
+    d->connectTimeout = limit;
+}
+
+std::size_t HttpClient::headerLimit() const
+{
+    return d->headerLimit;
+}
+
+void HttpClient::setHeaderLimit(std::size_t bytes)
+{
+    d->headerLimit = bytes;
+}
+
+std::size_t HttpClient::bodyLimit() const
+{
+    return d->bodyLimit;
+}
+
+void HttpClient::setBodyLimit(std::size_t bytes)
+{
+    d->bodyLimit = bytes;
+}
+
+QNetworkCookieJar &HttpClient::cookieJar()
+{
+    return d->jar;
+}
+
+void HttpClient::setRequestSentHook(std::function<void()> hook)
+{
+    d->requestSentHook = std::move(hook);
+}

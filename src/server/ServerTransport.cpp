@@ -1,0 +1,46 @@
+#include "server/ServerTransport.h"
+
+#include "server/NetworkState.h"
+
+bool InProcess = false;
+
+QString SendServerRequest(HttpClient &HTTPClient, const QString &request)
+{
+    QString result;
+    if (InProcess)
+        return result;
+    InProcess = true;
+    try {
+        HTTPClient.closeConnection();
+        result = HTTPClient.get(request);
+        HTTPClient.closeConnection();
+    } catch (...) {
+        result.clear();
+    }
+    InProcess = false;
+    return result;
+}
+
+bool IsInternetConnected(const NetworkState &platform)
+{
+    const QByteArray forced = qgetenv("KELVARO_NETWORK_STATE").trimmed().toLower();
+    if (forced == "online")
+        return true;
+    if (forced == "offline")
+        return false;
+    try {
+        return platform.isConnected();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool IsInternetConnected()
+{
+    try {
+        const std::unique_ptr<NetworkState> platform = CreatePlatformNetworkState();
+        return platform && IsInternetConnected(*platform);
+    } catch (...) {
+        return false;
+    }
+}

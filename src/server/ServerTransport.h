@@ -1,0 +1,23 @@
+#pragma once
+
+#include "server/HttpClient.h"
+
+#include <QString>
+
+class NetworkState;
+
+// True exactly while SendServerRequest carries out an exchange. A plain flag on the
+// one thread that talks to the server: a request made while it is set (from code
+// that runs during the exchange) is refused at once.
+extern bool InProcess;
+
+// Sends one request text (see PermissionProtocol.h) as an HTTP GET through
+// HTTPClient and returns the reply body as text. Every failure gives the empty
+// string, and so does a call made while another exchange is under way (no
+// connection is made then).
+QString SendServerRequest(HttpClient &HTTPClient, const QString &request);
+
+// Whether the machine has an internet connection, asked of the platform without
+// any traffic. KELVARO_NETWORK_STATE=online or offline overrides the platform.
+bool IsInternetConnected();
+bool IsInternetConnected(const NetworkState &platform);

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A TCP server on 127.0.0.1 (ephemeral port) that plays scripts, for tests that
+// need exact bytes on the wire.
+//
+// Each accepted connection takes the next queued Script (or the default one, or,
+// with neither, an empty script that just closes). The server first reads the
+// client's request head (up to the blank line, plus a Content-Length body if one is
+// announced), then carries out the script's actions in order and closes the
+// connection. Every byte the client sends on a connection is recorded.
+//
+//     ScriptedServer server;
+//     server.enqueue(ScriptedServer::reply("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
+//     ... client talks to server.address() ...
+//     EXPECT_EQ(server.request(0), "GET / HTTP/1.1\r\n...");
+class ScriptedServer
+{
+public:
+    class Script
+    {
+    public:
+        // Writes bytes as they are.
+        Script &send(const QByteArray &bytes);
+        // Writes bytes in pieces of pieceSize with pauseMs between them.
+        Script &sendInPieces(const QByteArray &bytes, int pieceSize, int pauseMs);
+        // Writes the first n bytes of bytes, then closes.
+        Script &closeAfter(const QByteArray &bytes, qsizetype n);
+        // Waits, the connection open and silent.
+        Script &delay(int ms);
+        // Stays silent until the client closes or the server stops.
+        Script &holdOpen();
+        // Closes at once with a reset (RST) instead of an orderly close.
+        Script &reset();
+
+    private:
+        friend class ScriptedServer;
+        enum class Kind { Send, Delay, Close, HoldOpen, Reset };
+        struct Action
+        {
+            Kind kind;
+            QByteArray bytes;
+            int ms = 0;
+        };
+        std::vector<Action> m_actions;
+    };
+
+    // A script that sends bytes and closes.
+    static Script reply(const QByteArray &bytes);
+
+    ScriptedServer();
+    ~ScriptedServer();
+    ScriptedServer(const ScriptedServer &) = delete;
+    ScriptedServer &operator=(const ScriptedServer &) = delete;
+
+    bool isListening() const { return m_listenFd >= 0; }
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>"
+    QString address() const;
+
+    // Scripts for the next connections, in order of arrival.
+    void enqueue(const Script &script);
+    // The script for connections that find the queue empty.
+    void setDefaultScript(const Script &script);
+
+    int connectionCount() const;
+    // Everything received so far on connection index (0-based); empty if none.
+    QByteArray request(int index) const;
+    QList<QByteArray> requests() const;
+    // True once count connections have been accepted and their request heads read.
+    bool waitForRequests(int count, int timeoutMs) const;
+
+private:
+    struct Connection;
+    void acceptLoop();
+    void serve(int fd, int index, Script script);
+    bool readHead(int fd, int index);
+    void record(int index, const QByteArray &bytes);
+    bool pauseFor(int ms) const;
+    bool sendAll(int fd, const QByteArray &bytes) const;
+    void holdOpen(int fd, int index);
+    void closeGracefully(int fd, int index);
+
+    int m_listenFd = -1;
+    int m_wakePipe[2] = {-1, -1};
+    quint16 m_port = 0;
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::vector<Script> m_queue;
+    std::unique_ptr<Script> m_default;
+    QList<QByteArray> m_requests;
+    int m_headsRead = 0;
+    std::vector<std::thread> m_workers;
+    std::thread m_acceptThread;
+};

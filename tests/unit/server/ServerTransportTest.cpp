@@ -1,0 +1,555 @@
+#include "server/ServerTransport.h"
+#include "server/HttpClient.h"
+#include "server/PermissionProtocol.h"
+
+#include "support/ScriptedServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QNetworkCookieJar>
+
+#include <chrono>
+#include <optional>
+#include <ostream>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray kFixedHeaders = "Content-Type: text/html\r\n"
+                                 "Host: 127.0.0.1\r\n"
+                                 "Accept: text/html, */*\r\n"
+                                 "Accept-Encoding: identity\r\n"
+                                 "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
+
+// The exact bytes of a request the client sends to the scripted server.
+QByteArray expectedRequest(const QByteArray &target, const QByteArray &cookie = {})
+{
+    QByteArray bytes = "GET " + target + " HTTP/1.1\r\n" + kFixedHeaders;
+    if (!cookie.isEmpty())
+        bytes += "Cookie: " + cookie + "\r\n";
+    return bytes + "\r\n";
+}
+
+QByteArray ok(const QByteArray &body, const QByteArray &headers = {})
+{
+    return "HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " + QByteArray::number(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+class ServerAddressOverride
+{
+public:
+    explicit ServerAddressOverride(const QString &value)
+    {
+        if (qEnvironmentVariableIsSet(kName))
+            m_saved = qgetenv(kName);
+        qputenv(kName, value.toUtf8());
+    }
+    ~ServerAddressOverride()
+    {
+        if (m_saved)
+            qputenv(kName, *m_saved);
+        else
+            qunsetenv(kName);
+    }
+
+private:
+    static constexpr const char *kName = "KELVARO_PERMISSION_SERVER";
+    std::optional<QByteArray> m_saved;
+};
+
+class ServerTransportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isListening());
+        client.setReadTimeout(5000ms);
+        client.setConnectTimeout(5000ms);
+    }
+
+    QString send(const QString &pathAndQuery)
+    {
+        return SendServerRequest(client, server.address() + pathAndQuery);
+    }
+
+    ScriptedServer server;
+    HttpClient client;
+};
+
+// --- the request on the wire ---------------------------------------------------------
+
+struct WireCase
+{
+    const char *name;
+    TDocumentRecord rec; // all empty: the version check
+    QByteArray target;
+};
+
+void PrintTo(const WireCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+TDocumentRecord byIdentifiers(const QString &doc, const QString &disk, const QString &user,
+                              const QString &host)
+{
+    TDocumentRecord r;
+    r.Filename = u"/tmp/a.pdf"_qs;
+    r.DocID = doc;
+    r.DiskID = disk;
+    r.UserID = user;
+    r.HostID = host;
+    return r;
+}
+
+TDocumentRecord byGuid(const QString &guid)
+{
+    TDocumentRecord r = byIdentifiers(u"D1"_qs, u"0001"_qs, u"u"_qs, u"h"_qs);
+    r.GUID = guid;
+    return r;
+}
+
+class RequestBytesTest : public ServerTransportTest, public ::testing::WithParamInterface<WireCase>
+{};
+
+TEST_P(RequestBytesTest, ExactBytes)
+{
+    const WireCase &c = GetParam();
+    ServerAddressOverride env(server.address());
+    server.enqueue(ScriptedServer::reply(ok("RetVal=0&x=1")));
+    const bool versionCheck = c.rec.Filename.isEmpty();
+    const QString request = versionCheck ? BuildCheckUpdateRequest() : BuildUnlockRequest(c.rec);
+    EXPECT_EQ(SendServerRequest(client, request), u"RetVal=0&x=1"_qs);
+    ASSERT_TRUE(server.waitForRequests(1, 5000));
+    EXPECT_EQ(server.request(0), expectedRequest(c.target));
+    EXPECT_EQ(server.connectionCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, RequestBytesTest,
+    ::testing::Values(WireCase{"VersionCheck", TDocumentRecord{}, "/?Request=ClientCheckUpdate"},
+                      WireCase{"UnlockByGuid", byGuid(u"X1-2"_qs), "/?Request=Unlock&GUID=X1-2"},
+                      WireCase{"UnlockByIdentifiers",
+                               byIdentifiers(u"DOC7"_qs, u"00A1000F"_qs, u"jo"_qs, u"pc"_qs),
+                               "/?Request=Unlock&DocID=DOC7&DiskID=00A1000F&UserID=jo&HostID=pc"},
+                      WireCase{"NonAsciiBecomesQuestionMark",
+                               byIdentifiers(u"D"_qs, u"S"_qs, u"J\u00f6rg"_qs, u"\U0001F600"_qs),
+                               "/?Request=Unlock&DocID=D&DiskID=S&UserID=J?rg&HostID=??"},
+                      WireCase{"RawSpaceAmpersandPercentHash",
+                               byIdentifiers(u"a b"_qs, u"1&2"_qs, u"100%"_qs, u"h#1"_qs),
+                               "/?Request=Unlock&DocID=a b&DiskID=1&2&UserID=100%&HostID=h#1"},
+                      WireCase{
+                          "LineBreakInValueEncoded",
+                          byIdentifiers(u"D\r\nX-Evil: 1"_qs, u"S"_qs, u"U"_qs, u"H"_qs),
+                          "/?Request=Unlock&DocID=D%0D%0AX-Evil: 1&DiskID=S&UserID=U&HostID=H"}),
+    [](const ::testing::TestParamInfo<WireCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ServerTransportTest, ControlCharactersInRawRequestTextAddNoHeaderLine)
+{
+    // A request text that did not come from the builder still cannot break lines.
+    server.enqueue(ScriptedServer::reply(ok("fine")));
+    EXPECT_EQ(send(u"/?Request=Unlock&GUID=a\r\nX-Evil: 1\r\n\r\nGET /x HTTP/1.1\n\x01"_qs),
+              u"fine"_qs);
+    ASSERT_TRUE(server.waitForRequests(1, 5000));
+    const QByteArray wire = server.request(0);
+    EXPECT_EQ(wire, expectedRequest("/?Request=Unlock&GUID=a%0D%0AX-Evil: 1%0D%0A%0D%0AGET /x "
+                                    "HTTP/1.1%0A%01"));
+    EXPECT_EQ(wire.count("\r\n"), 7); // request line, five headers, the blank line
+}
+
+TEST_F(ServerTransportTest, SchemeIsCaseInsensitiveAndPortMayBeOmittedFromHost)
+{
+    server.enqueue(ScriptedServer::reply(ok("x")));
+    EXPECT_EQ(SendServerRequest(
+                  client, u"HTTP://127.0.0.1:%1/?Request=ClientCheckUpdate"_qs.arg(server.port())),
+              u"x"_qs);
+    EXPECT_EQ(server.request(0), expectedRequest("/?Request=ClientCheckUpdate"));
+}
+
+class BadAddressTest : public ServerTransportTest,
+                       public ::testing::WithParamInterface<const char *>
+{};
+
+TEST_P(BadAddressTest, EmptyWithoutConnecting)
+{
+    server.setDefaultScript(ScriptedServer::reply(ok("should not be asked")));
+    const QString request = QString::fromUtf8(GetParam()).arg(server.port());
+    EXPECT_EQ(SendServerRequest(client, request), QString());
+    EXPECT_FALSE(InProcess);
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, BadAddressTest,
+                         ::testing::Values("", "127.0.0.1:%1/?Request=ClientCheckUpdate",
+                                           "https://127.0.0.1:%1/?Request=ClientCheckUpdate",
+                                           "ftp://127.0.0.1:%1/", "http://:%1/",
+                                           "http://127.0.0.1:99999/%1", "http://127.0.0.1:x%1/",
+                                           "http://[::1/%1"));
+
+// --- cookies -------------------------------------------------------------------------
+
+TEST_F(ServerTransportTest, CookieRoundTrip)
+{
+    server.enqueue(ScriptedServer::reply(ok("RetVal=0", "Set-Cookie: session=abc; Path=/\r\n"
+                                                        "Set-Cookie: lang=da\r\n")));
+    server.enqueue(ScriptedServer::reply(ok("RetVal=0")));
+    EXPECT_EQ(send(u"/?Request=ClientCheckUpdate"_qs), u"RetVal=0"_qs);
+    EXPECT_EQ(send(u"/?Request=Unlock&GUID=G"_qs), u"RetVal=0"_qs);
+    ASSERT_TRUE(server.waitForRequests(2, 5000));
+    EXPECT_EQ(server.request(0), expectedRequest("/?Request=ClientCheckUpdate"));
+    EXPECT_EQ(server.request(1),
+              expectedRequest("/?Request=Unlock&GUID=G", "session=abc; lang=da"));
+}
+
+TEST_F(ServerTransportTest, CookiesFromFailedRepliesAreKeptAndRulesApply)
+{
+    server.enqueue(ScriptedServer::reply("HTTP/1.1 404 Not Found\r\n"
+                                         "Set-Cookie: a=1\r\n"
+                                         "Set-Cookie: elsewhere=2; Path=/other\r\n"
+                                         "Set-Cookie: gone=3; Max-Age=0\r\n"
+                                         "Content-Length: 4\r\n\r\nnope"));
+    server.enqueue(ScriptedServer::reply(ok("done")));
+    EXPECT_EQ(send(u"/?Request=ClientCheckUpdate"_qs), QString());
+    EXPECT_EQ(send(u"/?Request=ClientCheckUpdate"_qs), u"done"_qs);
+    ASSERT_TRUE(server.waitForRequests(2, 5000));
+    EXPECT_EQ(server.request(1), expectedRequest("/?Request=ClientCheckUpdate", "a=1"));
+}
+
+TEST_F(ServerTransportTest, CookiesLiveWithTheirClient)
+{
+    server.enqueue(ScriptedServer::reply(ok("1", "Set-Cookie: s=1\r\n")));
+    server.enqueue(ScriptedServer::reply(ok("2")));
+    EXPECT_EQ(send(u"/"_qs), u"1"_qs);
+    HttpClient fresh;
+    EXPECT_EQ(SendServerRequest(fresh, server.address() + u"/"_qs), u"2"_qs);
+    ASSERT_TRUE(server.waitForRequests(2, 5000));
+    EXPECT_EQ(server.request(1), expectedRequest("/"));
+}
+
+// --- statuses and framing ------------------------------------------------------------
+
+struct ReplyCase
+{
+    const char *name;
+    QByteArray reply;
+    QString expected;
+};
+
+void PrintTo(const ReplyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReplyTest : public ServerTransportTest, public ::testing::WithParamInterface<ReplyCase>
+{};
+
+TEST_P(ReplyTest, BodyOrEmpty)
+{
+    // Anything after the scripted reply is answered too, so a followed redirect or
+    // a retry would be seen as a second connection.
+    server.enqueue(ScriptedServer::reply(GetParam().reply));
+    server.setDefaultScript(ScriptedServer::reply(ok("second request")));
+    EXPECT_EQ(send(u"/?Request=Unlock&GUID=G"_qs), GetParam().expected);
+    EXPECT_FALSE(InProcess);
+    EXPECT_EQ(server.connectionCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyTest,
+    ::testing::Values(
+        ReplyCase{"ContentLength", ok("RetVal=10&More=1"), u"RetVal=10&More=1"_qs},
+        ReplyCase{"Chunked",
+                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                  "7\r\nRetVal=\r\n2;ext=1\r\n13\r\n0\r\nX-Trailer: t\r\n\r\n",
+                  u"RetVal=13"_qs},
+        ReplyCase{"CloseDelimited", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nRetVal=0&a=b",
+                  u"RetVal=0&a=b"_qs},
+        ReplyCase{"Http10", "HTTP/1.0 200 OK\r\n\r\nVersion=2.0.0.1066", u"Version=2.0.0.1066"_qs},
+        ReplyCase{"OtherSuccessStatus",
+                  "HTTP/1.1 203 Non-Authoritative\r\nContent-Length: 1\r\n\r\n7", u"7"_qs},
+        ReplyCase{"ContinueThenOk", "HTTP/1.1 100 Continue\r\n\r\n" + ok("RetVal=0&after=100"),
+                  u"RetVal=0&after=100"_qs},
+        ReplyCase{"TwoContinuesThenOk",
+                  "HTTP/1.1 100 Continue\r\nX-A: 1\r\n\r\nHTTP/1.1 100 Continue\r\n\r\n" + ok("z"),
+                  u"z"_qs},
+        ReplyCase{"KeepAliveStillAnswered",
+                  "HTTP/1.1 200 OK\r\nConnection: keep-alive\r\nContent-Length: 2\r\n\r\nok",
+                  u"ok"_qs},
+        ReplyCase{"EmptyOk", ok(""), QString()},
+        ReplyCase{"NoContent", "HTTP/1.1 204 No Content\r\n\r\n", QString()},
+        ReplyCase{
+            "Redirect",
+            "HTTP/1.1 302 Found\r\nLocation: /?Request=Other\r\nContent-Length: 5\r\n\r\nmoved",
+            QString()},
+        ReplyCase{"NotModified", "HTTP/1.1 304 Not Modified\r\n\r\n", QString()},
+        ReplyCase{"Unauthorized",
+                  "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\n"
+                  "Content-Length: 6\r\n\r\ndenied",
+                  QString()},
+        ReplyCase{"NotFound", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nRetVal=0!",
+                  QString()},
+        ReplyCase{"ServerError", "HTTP/1.1 500 Internal Server Error\r\n\r\nRetVal=0 but broken",
+                  QString()},
+        ReplyCase{"SwitchingProtocols", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n",
+                  QString()},
+        ReplyCase{"ContinueOnly", "HTTP/1.1 100 Continue\r\n\r\n", QString()},
+        ReplyCase{"NotHttp", "RetVal=0\r\n\r\n", QString()},
+        ReplyCase{"ClosedBeforeReply", "", QString()},
+        ReplyCase{"CutInHeader", "HTTP/1.1 200 OK\r\nContent-Len", QString()},
+        ReplyCase{"CutInBody", "HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\nRetVal=0", QString()},
+        ReplyCase{"CutInChunks",
+                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nRetVal=0&\r\n",
+                  QString()},
+        ReplyCase{"Utf8Body", ok("N=J\xc3\xb6rg", "Content-Type: text/plain; charset=utf-8\r\n"),
+                  u"N=J\u00f6rg"_qs},
+        ReplyCase{"TextWithoutCharset", ok("N=J\xc3\xb6rg", "Content-Type: text/plain\r\n"),
+                  u"N=J\u00c3\u00b6rg"_qs},
+        ReplyCase{"UsAscii", ok("N=J\xc3\xb6rg", "Content-Type: text/plain; charset=us-ascii\r\n"),
+                  u"N=J??rg"_qs},
+        ReplyCase{
+            "HtmlMeta",
+            ok("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+               "\xc3\xb6",
+               "Content-Type: text/html\r\n"),
+            u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\u00f6"_qs}),
+    [](const ::testing::TestParamInfo<ReplyCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ServerTransportTest, ResetByServerIsEmpty)
+{
+    ScriptedServer::Script script;
+    script.send("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nRetVal").delay(100).reset();
+    server.enqueue(script);
+    EXPECT_EQ(send(u"/"_qs), QString());
+    EXPECT_FALSE(InProcess);
+}
+
+TEST_F(ServerTransportTest, ConnectionRefusedIsEmpty)
+{
+    // A port that was free a moment ago and has no listener now.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    ::close(fd);
+    EXPECT_EQ(SendServerRequest(client, u"http://127.0.0.1:%1/?Request=ClientCheckUpdate"_qs.arg(
+                                            ntohs(addr.sin_port))),
+              QString());
+    EXPECT_FALSE(InProcess);
+
+    // A failed exchange blocks nothing afterwards.
+    server.enqueue(ScriptedServer::reply(ok("after")));
+    EXPECT_EQ(send(u"/"_qs), u"after"_qs);
+}
+
+// --- the read limit --------------------------------------------------------------------
+
+struct SilenceCase
+{
+    const char *name;
+    QByteArray before; // sent before the server falls silent
+};
+
+void PrintTo(const SilenceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SilenceTest : public ServerTransportTest, public ::testing::WithParamInterface<SilenceCase>
+{};
+
+TEST_P(SilenceTest, EmptyAfterReadLimit)
+{
+    client.setReadTimeout(300ms);
+    ScriptedServer::Script script;
+    script.send(GetParam().before).holdOpen();
+    server.enqueue(script);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(send(u"/?Request=Unlock&GUID=G"_qs), QString());
+    EXPECT_GE(clock.elapsed(), 300); // it waited for the limit, it did not give up early
+    EXPECT_FALSE(InProcess);
+    // The client closed its end, so the silent server saw the connection end.
+    server.enqueue(ScriptedServer::reply(ok("RetVal=0")));
+    EXPECT_EQ(send(u"/"_qs), u"RetVal=0"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, SilenceTest,
+    ::testing::Values(SilenceCase{"BeforeStatusLine", ""},
+                      SilenceCase{"InHeaders", "HTTP/1.1 200 OK\r\nContent-"},
+                      SilenceCase{"InBody", "HTTP/1.1 200 OK\r\nContent-Length: 30\r\n\r\nRetVal="},
+                      SilenceCase{"AfterContinue", "HTTP/1.1 100 Continue\r\n\r\n"},
+                      SilenceCase{"CloseDelimitedBody", "HTTP/1.1 200 OK\r\n\r\nRetVal=0"}),
+    [](const ::testing::TestParamInfo<SilenceCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ServerTransportTest, SlowReplyWithinIdleLimitSucceeds)
+{
+    // Every pause is well inside the idle limit, the whole reply takes far longer:
+    // the limit is per wait for data, not one deadline for the exchange.
+    client.setReadTimeout(600ms);
+    const QByteArray reply =
+        ok("RetVal=0&Padding=abcdefghij", "Content-Type: text/plain; charset=utf-8\r\n");
+    ScriptedServer::Script script;
+    script.sendInPieces(reply, 6, 100);
+    server.enqueue(script);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(send(u"/"_qs), u"RetVal=0&Padding=abcdefghij"_qs);
+    EXPECT_GT(clock.elapsed(), 600);
+}
+
+// --- over-size replies -------------------------------------------------------------------
+
+TEST_F(ServerTransportTest, HeaderJustUnderLimitIsRead)
+{
+    const QByteArray filler = "X-Filler: " + QByteArray(60 * 1024, 'a') + "\r\n";
+    server.enqueue(ScriptedServer::reply(ok("RetVal=0", filler)));
+    EXPECT_EQ(send(u"/"_qs), u"RetVal=0"_qs);
+}
+
+TEST_F(ServerTransportTest, OverSizeHeaderFailsWithoutReadingOn)
+{
+    client.setReadTimeout(20000ms);
+    const QByteArray filler = "X-Filler: " + QByteArray(70 * 1024, 'a') + "\r\n";
+    ScriptedServer::Script script;
+    script.send("HTTP/1.1 200 OK\r\n" + filler).holdOpen();
+    server.enqueue(script);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(send(u"/"_qs), QString());
+    EXPECT_LT(clock.elapsed(), 15000); // it stopped at the limit, not at the idle limit
+}
+
+TEST_F(ServerTransportTest, BodyOfExactlyTheLimitIsRead)
+{
+    const QByteArray body = "RetVal=0&P=" + QByteArray(HttpClient::DefaultBodyLimit - 11, 'p');
+    server.enqueue(ScriptedServer::reply(ok(body)));
+    const QString text = send(u"/"_qs);
+    EXPECT_EQ(text.size(), qsizetype(HttpClient::DefaultBodyLimit));
+    EXPECT_TRUE(text.startsWith(u"RetVal=0&P=ppp"));
+}
+
+struct OverSizeCase
+{
+    const char *name;
+    QByteArray head; // sent, then the server streams body bytes until the client leaves
+    QByteArray bodyPiece;
+};
+
+void PrintTo(const OverSizeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OverSizeBodyTest : public ServerTransportTest,
+                         public ::testing::WithParamInterface<OverSizeCase>
+{};
+
+TEST_P(OverSizeBodyTest, FailsWithoutReadingOn)
+{
+    client.setReadTimeout(20000ms);
+    ScriptedServer::Script script;
+    script.send(GetParam().head);
+    for (int i = 0; i < 40; ++i) // 40 x 32 KiB: past the limit
+        script.send(GetParam().bodyPiece);
+    script.holdOpen();
+    server.enqueue(script);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(send(u"/"_qs), QString());
+    EXPECT_LT(clock.elapsed(), 15000);
+}
+
+const QByteArray k32K(32 * 1024, 'b');
+
+INSTANTIATE_TEST_SUITE_P(
+    Framings, OverSizeBodyTest,
+    ::testing::Values(
+        OverSizeCase{"AnnouncedLength",
+                     "HTTP/1.1 200 OK\r\nContent-Length: " +
+                         QByteArray::number(qulonglong(HttpClient::DefaultBodyLimit + 1)) +
+                         "\r\n\r\n",
+                     k32K},
+        OverSizeCase{"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+                     "8000\r\n" + k32K + "\r\n"},
+        OverSizeCase{"CloseDelimited", "HTTP/1.1 200 OK\r\n\r\n", k32K},
+        OverSizeCase{"ErrorStatusBody", "HTTP/1.1 500 Oops\r\n\r\n", k32K}),
+    [](const ::testing::TestParamInfo<OverSizeCase> &info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(ServerTransportTest, LimitsAreSettable)
+{
+    client.setHeaderLimit(128);
+    client.setBodyLimit(4);
+    server.enqueue(ScriptedServer::reply(ok("12345")));
+    server.enqueue(ScriptedServer::reply(ok("1234", "X-Long: " + QByteArray(200, 'x') + "\r\n")));
+    server.enqueue(ScriptedServer::reply(ok("1234")));
+    EXPECT_EQ(send(u"/"_qs), QString());
+    EXPECT_EQ(send(u"/"_qs), QString());
+    EXPECT_EQ(send(u"/"_qs), u"1234"_qs);
+}
+
+// --- one exchange at a time --------------------------------------------------------------
+
+TEST_F(ServerTransportTest, CallDuringExchangeIsRefusedAtOnce)
+{
+    server.enqueue(ScriptedServer::reply(ok("RetVal=0")));
+    server.setDefaultScript(ScriptedServer::reply(ok("must not be reached")));
+    HttpClient other;
+    bool hookRan = false;
+    bool inProcessDuring = false;
+    QString nestedSameClient = u"unset"_qs;
+    QString nestedOtherClient = u"unset"_qs;
+    client.setRequestSentHook([&] {
+        hookRan = true;
+        inProcessDuring = InProcess;
+        nestedSameClient = SendServerRequest(client, server.address() + u"/?Request=Nested"_qs);
+        nestedOtherClient = SendServerRequest(other, server.address() + u"/?Request=Nested"_qs);
+        inProcessDuring = inProcessDuring && InProcess;
+    });
+    EXPECT_FALSE(InProcess);
+    EXPECT_EQ(send(u"/?Request=ClientCheckUpdate"_qs), u"RetVal=0"_qs);
+    EXPECT_TRUE(hookRan);
+    EXPECT_TRUE(inProcessDuring);
+    EXPECT_EQ(nestedSameClient, QString());
+    EXPECT_EQ(nestedOtherClient, QString());
+    EXPECT_FALSE(InProcess);
+    EXPECT_EQ(server.connectionCount(), 1);
+    EXPECT_EQ(server.request(0), expectedRequest("/?Request=ClientCheckUpdate"));
+}
+
+TEST_F(ServerTransportTest, FlagIsResetAfterFailedExchange)
+{
+    client.setReadTimeout(200ms);
+    ScriptedServer::Script silent;
+    silent.holdOpen();
+    server.enqueue(silent);
+    server.enqueue(ScriptedServer::reply(ok("RetVal=13")));
+    EXPECT_EQ(send(u"/"_qs), QString());
+    EXPECT_FALSE(InProcess);
+    EXPECT_EQ(send(u"/"_qs), u"RetVal=13"_qs);
+    EXPECT_EQ(server.connectionCount(), 2);
+}
+
+TEST(HttpClient, DefaultsMatchTheServerContract)
+{
+    HttpClient client;
+    EXPECT_EQ(client.readTimeout(), 30000ms);
+    EXPECT_EQ(client.connectTimeout(), 30000ms);
+    EXPECT_EQ(client.headerLimit(), 64u * 1024u);
+    EXPECT_EQ(client.bodyLimit(), 1024u * 1024u);
+}
+
+} // namespace
