@@ -2,6 +2,7 @@
 #include "fakes/FakeBatchView.h"
 #include "fakes/FakeUnlockServices.h"
 #include "fakes/FakeUnlockView.h"
+#include "hostinfo/DeferredQuit.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,25 @@ TEST_F(UnlockBatchTest, ListsCannotBeReplacedWhileABatchRuns)
 
     view.onRepaintAndPump = nullptr;
     EXPECT_TRUE(batch.LoadErrorFilesToCheckListBox());
+}
+
+// Closing the window pumps a quit into the batch's event handling; the batch
+// must still run to its last document and only then let the quit happen.
+TEST_F(UnlockBatchTest, QuitAskedForDuringABatchWaitsForItsEnd)
+{
+    view.chlSelectedFiles.setTexts({A, B, C}, true);
+    bool busyThroughout = true;
+    view.onRepaintAndPump = [&] {
+        busyThroughout = busyThroughout && IsBusy();
+        if (processed.isEmpty())
+            RequestQuit();
+    };
+
+    EXPECT_TRUE(batch.ProcessFiles());
+
+    EXPECT_TRUE(busyThroughout);
+    EXPECT_EQ(processedNames(), (QStringList{A, B, C}));
+    EXPECT_FALSE(IsBusy());
 }
 
 // The batch over the real unlock: the GUID found in a failed document reaches
