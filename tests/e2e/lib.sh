@@ -42,7 +42,8 @@ e2e_cleanup()
 trap e2e_cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Remembers a background process, to be ended on exit.
+# Remembers a background process, to be ended on exit. Call it in the shell that started the
+# process, not in a $(...) subshell.
 e2e_track() { _e2e_pids+=("$1"); }
 
 # A fresh directory, removed on exit.
@@ -132,4 +133,40 @@ e2e_closed_port()
         fi
     done
     e2e_fail "no closed port found"
+}
+
+# The root window's children, top-most first, as decimal ids (as xdotool prints them).
+e2e_stacking_order()
+{
+    local id
+    xwininfo -root -children | awk '$1 ~ /^0x[0-9a-f]+$/ { print $1 }' | while read -r id; do
+        printf '%d\n' "$id"
+    done
+}
+
+# e2e_is_above A B: window A is stacked above window B (both children of the root).
+e2e_is_above()
+{
+    local order
+    order=$(e2e_stacking_order)
+    local a b
+    a=$(grep -nx -- "$1" <<<"$order" | cut -d: -f1)
+    b=$(grep -nx -- "$2" <<<"$order" | cut -d: -f1)
+    [[ -n "$a" && -n "$b" ]] && ((a < b))
+}
+
+# The number of visible windows on the display.
+e2e_visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+
+# e2e_distract: shows another program's window on top with the input focus. Sets
+# E2E_DISTRACT_WINDOW and E2E_DISTRACT_PID (call it directly, not in $(...)).
+e2e_distract()
+{
+    xmessage -name elsewhere -title elsewhere -geometry +0+0 "another program" &
+    E2E_DISTRACT_PID=$!
+    e2e_track "$E2E_DISTRACT_PID"
+    E2E_DISTRACT_WINDOW=$(e2e_wait_window '^elsewhere$' 20) ||
+        e2e_fail "the other program's window did not show"
+    xdotool windowraise "$E2E_DISTRACT_WINDOW" windowfocus --sync "$E2E_DISTRACT_WINDOW" \
+        >/dev/null 2>&1
 }

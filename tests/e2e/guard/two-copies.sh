@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# two-copies.sh KELVARO RECORDER TEXT_DIR
+#
+# A second copy of the program, started while the first runs, ends with exit code 0 at once,
+# without a window or a server request, and the first copy's window comes to the front: its
+# main window, or its about box while that is open.
+source "$(dirname "$0")/../lib.sh"
+kelvaro=$1 recorder=$2 texts=$3
+
+e2e_start_xvfb
+scratch=$(e2e_scratch_dir)
+export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config KELVARO_NETWORK_STATE=online
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+cd "$texts" || e2e_fail "no text folder $texts"
+
+# Later copies talk to a recorder that notes every connection.
+"$recorder" "$scratch/port" "$scratch/connections" &
+e2e_track $!
+e2e_wait_for 10 test -s "$scratch/port" || e2e_fail "the recorder did not start"
+recorder_address="http://127.0.0.1:$(cat "$scratch/port")"
+
+# The first copy's update check fails at once on a port nobody listens on.
+KELVARO_PERMISSION_SERVER="http://127.0.0.1:$(e2e_closed_port)" "$kelvaro" \
+    >"$scratch/first.log" 2>&1 &
+first=$!
+e2e_track $first
+main=$(e2e_wait_window '^Kelvaro$' 60) || {
+    cat "$scratch/first.log" >&2
+    e2e_fail "the first copy shows no window"
+}
+e2e_log "first copy: pid $first, window $main"
+
+# start_again EXPECTED_WINDOW WHAT: starts another copy while a different program has the
+# focus; checks that copy's end and that EXPECTED_WINDOW came to the front.
+start_again()
+{
+    local expected=$1 what=$2
+    e2e_distract
+    local elsewhere=$E2E_DISTRACT_WINDOW
+    [[ $(xdotool getwindowfocus) == "$elsewhere" ]] || e2e_fail "could not move the focus away"
+    local before
+    before=$(e2e_visible_windows)
+
+    KELVARO_PERMISSION_SERVER="$recorder_address" "$kelvaro" >"$scratch/second.log" 2>&1 &
+    local second=$!
+    local deadline=$((SECONDS + 10)) shown=0
+    while kill -0 "$second" 2>/dev/null; do
+        if (($(e2e_visible_windows) > before)); then
+            shown=1
+        fi
+        ((SECONDS < deadline)) || {
+            kill "$second"
+            e2e_fail "$what: the second copy did not end within 10 s"
+        }
+        sleep 0.05
+    done
+    local rc=0
+    wait "$second" || rc=$?
+    cat "$scratch/second.log" >&2
+    ((rc == 0)) || e2e_fail "$what: the second copy ended with exit code $rc"
+    ((shown == 0)) || e2e_fail "$what: the second copy showed a window"
+
+    kill -0 "$first" 2>/dev/null || e2e_fail "$what: the first copy ended"
+    e2e_wait_for 10 bash -c "[[ \$(xdotool getwindowfocus) == $expected ]]" ||
+        e2e_fail "$what: focus is on $(xdotool getwindowfocus), not on $expected"
+    e2e_is_above "$expected" "$elsewhere" || e2e_fail "$what: window $expected was not raised"
+    # Give a request that was under way time to arrive.
+    sleep 1
+    if [[ -s "$scratch/connections" ]]; then
+        cat "$scratch/connections" >&2
+        e2e_fail "$what: the second copy sent a request"
+    fi
+    kill "$E2E_DISTRACT_PID" 2>/dev/null
+    e2e_log "$what: ok"
+}
+
+start_again "$main" "main window"
+
+# The about box opens from the program icon in the header.
+xdotool mousemove --window "$main" 24 24 click 1
+about=
+deadline=$((SECONDS + 10))
+while [[ -z "$about" ]] && ((SECONDS < deadline)); do
+    about=$(xdotool search --onlyvisible --pid "$first" --name '' 2>/dev/null | grep -vx "$main" | head -n1)
+    sleep 0.2
+done
+[[ -n "$about" ]] || e2e_fail "the about box did not open"
+e2e_log "about box: window $about"
+start_again "$about" "about box"
