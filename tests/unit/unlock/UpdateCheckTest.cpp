@@ -1,0 +1,231 @@
+#include "server/UpdateCheck.h"
+#include "fakes/FakeDesktopServices.h"
+#include "hostinfo/HostInfo.h"
+#include "server/HttpClient.h"
+#include "server/PermissionProtocol.h"
+#include "support/ScriptedServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString OwnVersion = QStringLiteral("2.0.0.1065");
+
+// Each case runs in its own process, but the flag is reset anyway so cases stay
+// independent when run together.
+class UpdateCheckTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { CheckForUpdates = true; }
+
+    std::optional<UpdateCheckResult> check(const QString &reply,
+                                           const QString &ownVersion = OwnVersion)
+    {
+        return RunUpdateCheck(ownVersion, [this, reply](const QString &request) {
+            requests.append(request);
+            return reply;
+        });
+    }
+
+    QStringList requests;
+};
+
+struct VersionCase
+{
+    const char *name;
+    QString serverVersion;
+    bool notice;
+};
+
+class UpdateCheckVersionTest : public UpdateCheckTest,
+                               public ::testing::WithParamInterface<VersionCase>
+{};
+
+TEST_P(UpdateCheckVersionTest, NoticeOnlyForAGreaterVersionText)
+{
+    const auto result = check(QStringLiteral("Version=") + GetParam().serverVersion +
+                              QStringLiteral("&DownloadInfoURL=https://www.quorvane.example/new"));
+
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->ClientData.Version, GetParam().serverVersion);
+    if (GetParam().notice) {
+        EXPECT_EQ(result->InfoLinkCaption, QStringLiteral("A new program version (") +
+                                               GetParam().serverVersion +
+                                               QStringLiteral(") is available. Download it "
+                                                              "<link>here</link>"));
+        EXPECT_TRUE(result->InfoIconVisible);
+    } else {
+        EXPECT_TRUE(result->InfoLinkCaption.isEmpty());
+        EXPECT_FALSE(result->InfoIconVisible);
+    }
+}
+
+// Compared as text: "999" beats "1066" at its first character, "10.0.0.0" loses
+// to "2.0.0.1065" at its first.
+INSTANTIATE_TEST_SUITE_P(
+    Versions, UpdateCheckVersionTest,
+    ::testing::Values(VersionCase{"Newer", QStringLiteral("2.0.0.1066"), true},
+                      VersionCase{"Equal", QStringLiteral("2.0.0.1065"), false},
+                      VersionCase{"GreaterAsText", QStringLiteral("2.0.0.999"), true},
+                      VersionCase{"SmallerAsText", QStringLiteral("10.0.0.0"), false},
+                      VersionCase{"LongerWithSameBeginning", QStringLiteral("2.0.0.1065.1"), true},
+                      VersionCase{"Older", QStringLiteral("1.9.9.9999"), false},
+                      VersionCase{"Empty", QString(), false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(UpdateCheckTest, ComparesUtf16CodeUnitsAsUnsignedNumbers)
+{
+    // U+FF10 is above every ASCII character; a surrogate (U+D83D) is below it.
+    EXPECT_TRUE(IsNewerClientVersion(QString::fromUtf16(u"2.0.0.\uff10"), OwnVersion));
+    EXPECT_TRUE(
+        IsNewerClientVersion(QString::fromUtf16(u"\uff10"), QString::fromUtf16(u"\U0001F600")));
+    EXPECT_FALSE(IsNewerClientVersion(QStringLiteral("2.0.0.1065"), QStringLiteral("2.0.0.1065.")));
+    // Case matters: no folding.
+    EXPECT_TRUE(IsNewerClientVersion(QStringLiteral("a"), QStringLiteral("B")));
+}
+
+TEST_F(UpdateCheckTest, ReadsEveryFieldFromItsToken)
+{
+    const auto result = check(QStringLiteral(
+        "Version=2.1.0.0&DownloadInfoURL=http://q.example/info?x=1&DownloadSetupURL=http://"
+        "q.example/setup.exe&DownloadUpdateOnlyURL=http://q.example/update.exe&Other=1"));
+
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->CurrentClientVersion, OwnVersion);
+    EXPECT_EQ(result->ClientData.Version, QStringLiteral("2.1.0.0"));
+    EXPECT_EQ(result->ClientData.DownloadInfoURL, QStringLiteral("http://q.example/info?x=1"));
+    EXPECT_EQ(result->ClientData.DownloadSetupURL, QStringLiteral("http://q.example/setup.exe"));
+    EXPECT_EQ(result->ClientData.DownloadUpdateOnlyURL,
+              QStringLiteral("http://q.example/update.exe"));
+    EXPECT_EQ(requests, QStringList{BuildCheckUpdateRequest()});
+}
+
+TEST_F(UpdateCheckTest, EmptyReplyShowsNothingAndIsNeverRepeated)
+{
+    const auto first = check(QString());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->InfoLinkCaption.isEmpty());
+    EXPECT_FALSE(first->InfoIconVisible);
+    EXPECT_TRUE(first->ClientData.Version.isEmpty());
+    EXPECT_TRUE(first->ClientData.DownloadInfoURL.isEmpty());
+    EXPECT_FALSE(CheckForUpdates);
+
+    EXPECT_FALSE(check(QStringLiteral("Version=9.9.9.9")));
+    EXPECT_EQ(requests.size(), 1);
+}
+
+TEST_F(UpdateCheckTest, ProgramWithoutVersionSeesAnyVersionAsNewer)
+{
+    const auto result = check(QStringLiteral("Version=0.0.0.1"), QString());
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->InfoIconVisible);
+}
+
+TEST_F(UpdateCheckTest, NewerVersionWithoutInfoAddressShowsTheNoticeButOpensNothing)
+{
+    const auto result =
+        check(QStringLiteral("Version=2.0.0.1066&DownloadSetupURL=http://x.example/"));
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->InfoIconVisible);
+    EXPECT_FALSE(result->InfoLinkCaption.isEmpty());
+
+    FakeDesktopServices desktop;
+    EXPECT_FALSE(OpenDownloadInfoURL(desktop, result->ClientData));
+    EXPECT_TRUE(desktop.openedUrls.isEmpty());
+}
+
+// The real transport: one request on the wire per run, even when it failed.
+TEST_F(UpdateCheckTest, AsksTheServerOncePerRun)
+{
+    ScriptedServer server;
+    ASSERT_TRUE(server.isListening());
+    qputenv("KELVARO_PERMISSION_SERVER", server.address().toUtf8());
+    const QByteArray body = "Version=99.0.0.0&DownloadInfoURL=http://q.example/new";
+    server.setDefaultScript(ScriptedServer::reply(
+        "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+        body));
+    HttpClient client;
+
+    const auto result = RunUpdateCheck(client);
+
+    ASSERT_TRUE(result);
+    ASSERT_EQ(server.connectionCount(), 1);
+    EXPECT_TRUE(server.request(0).startsWith("GET /?Request=ClientCheckUpdate HTTP/1.1\r\n"));
+    EXPECT_EQ(result->CurrentClientVersion, GetFileVersion(QCoreApplication::applicationFilePath(),
+                                                           QStringLiteral("%d.%d.%d.%d")));
+    EXPECT_EQ(result->InfoLinkCaption,
+              QStringLiteral("A new program version (99.0.0.0) is available. Download it "
+                             "<link>here</link>"));
+
+    EXPECT_FALSE(RunUpdateCheck(client));
+    EXPECT_EQ(server.connectionCount(), 1);
+}
+
+TEST_F(UpdateCheckTest, FailedRequestIsNotRepeated)
+{
+    quint16 closedPort = 0;
+    {
+        ScriptedServer gone;
+        closedPort = gone.port();
+    }
+    qputenv("KELVARO_PERMISSION_SERVER", "http://127.0.0.1:" + QByteArray::number(closedPort));
+    HttpClient client;
+
+    const auto result = RunUpdateCheck(client);
+
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->ClientData.Version.isEmpty());
+    EXPECT_FALSE(result->InfoIconVisible);
+    EXPECT_FALSE(CheckForUpdates);
+    EXPECT_FALSE(RunUpdateCheck(client));
+}
+
+struct AddressCase
+{
+    QString address;
+    bool opened;
+};
+
+class DownloadInfoAddressTest : public ::testing::TestWithParam<AddressCase>
+{};
+
+TEST_P(DownloadInfoAddressTest, OnlyWebAddressesAreOpened)
+{
+    FakeDesktopServices desktop;
+    TClientDataFromServer data;
+    data.DownloadInfoURL = GetParam().address;
+
+    EXPECT_EQ(OpenDownloadInfoURL(desktop, data), GetParam().opened);
+
+    if (GetParam().opened) {
+        ASSERT_EQ(desktop.openedUrls.size(), 1);
+        EXPECT_EQ(desktop.openedUrls.first(), QUrl(GetParam().address));
+    } else {
+        EXPECT_TRUE(desktop.openedUrls.isEmpty()) << qPrintable(GetParam().address);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, DownloadInfoAddressTest,
+    ::testing::Values(
+        AddressCase{QStringLiteral("http://www.quorvane.example/en/kelvaro-2.1"), true},
+        AddressCase{QStringLiteral("https://www.quorvane.example/new?lang=en&x=%20y"), true},
+        AddressCase{QStringLiteral("HTTPS://www.quorvane.example/"), true},
+        AddressCase{QStringLiteral("http://127.0.0.1:8080/info"), true},
+        AddressCase{QString(), false}, AddressCase{QStringLiteral("file:///etc/passwd"), false},
+        AddressCase{QStringLiteral("javascript:alert(1)"), false},
+        AddressCase{QStringLiteral("/usr/bin/xterm"), false},
+        AddressCase{QStringLiteral("download/info.html"), false},
+        AddressCase{QStringLiteral("//evil.example/x"), false},
+        AddressCase{QStringLiteral("ftp://q.example/setup"), false},
+        AddressCase{QStringLiteral("mailto:a@q.example"), false},
+        AddressCase{QStringLiteral("smb://q.example/share/setup.exe"), false},
+        AddressCase{QStringLiteral("http://"), false},
+        AddressCase{QStringLiteral("http:relative"), false},
+        AddressCase{QStringLiteral(" http://q.example/"), false},
+        AddressCase{QStringLiteral("http://q.example/a b"), false},
+        AddressCase{QStringLiteral("http://q.example/\n--flag"), false}));
+
+} // namespace
