@@ -76,7 +76,8 @@ public:
     // Everything received so far on connection index (0-based); empty if none.
     QByteArray request(int index) const;
     QList<QByteArray> requests() const;
-    // True once count connections have been accepted and their request heads read.
+    // True once count connections have been accepted and the reading of their request
+    // heads has ended (read whole, or the client went away first).
     bool waitForRequests(int count, int timeoutMs) const;
 
 private:

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -350,6 +351,39 @@ TEST_F(ServerTransportTest, ConnectionRefusedIsEmpty)
     // A failed exchange blocks nothing afterwards.
     server.enqueue(ScriptedServer::reply(ok("after")));
     EXPECT_EQ(send(u"/"_qs), u"after"_qs);
+}
+
+TEST_F(ServerTransportTest, ConnectLimitEndsAHangingConnect)
+{
+    // A listener that never accepts and whose queue is full: the kernel drops
+    // further connection attempts, so a connect waits until the client gives up.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        fillers.push_back(fd);
+    }
+
+    client.setConnectTimeout(300ms);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(SendServerRequest(client, u"http://127.0.0.1:%1/?Request=ClientCheckUpdate"_qs.arg(
+                                            ntohs(addr.sin_port))),
+              QString());
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_FALSE(InProcess);
+    for (int fd : fillers)
+        ::close(fd);
+    ::close(listener);
 }
 
 // --- the read limit --------------------------------------------------------------------
