@@ -1,0 +1,5 @@
+// A program that only carries a version record for the tests to read.
+int main()
+{
+    return 0;
+}
