@@ -13,7 +13,7 @@ class ClickReportingView : public View
 public:
     using View::View;
 
-    std::function<void(Qt::MouseButton)> afterPress;
+    std::function<void(QMouseEvent *)> afterPress;
     std::function<void()> afterClick;
 
 protected:
@@ -21,13 +21,13 @@ protected:
     {
         View::mousePressEvent(event);
         if (afterPress)
-            afterPress(event->button());
+            afterPress(event);
     }
     void mouseDoubleClickEvent(QMouseEvent *event) override
     {
         View::mouseDoubleClickEvent(event);
         if (afterPress)
-            afterPress(event->button());
+            afterPress(event);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {

@@ -26,7 +26,16 @@ DocumentListView::DocumentListView(QWidget *parent)
     auto *detailsView = new ClickReportingView<QTreeView>(this);
     for (auto *v : {static_cast<QWidget *>(iconView), static_cast<QWidget *>(detailsView)})
         v->setFocusPolicy(Qt::StrongFocus);
-    iconView->afterPress = detailsView->afterPress = [this](Qt::MouseButton b) { emit pressed(b); };
+    // A right press on the background clears the selection, as a file
+    // manager does, so the menu that follows is the view menu.
+    const auto afterPress = [this](QAbstractItemView *view, QMouseEvent *event) {
+        if (event->button() == Qt::RightButton &&
+            !view->indexAt(event->position().toPoint()).isValid())
+            view->selectionModel()->clearSelection();
+        emit pressed(event->button());
+    };
+    iconView->afterPress = [=](QMouseEvent *e) { afterPress(iconView, e); };
+    detailsView->afterPress = [=](QMouseEvent *e) { afterPress(detailsView, e); };
     iconView->afterClick = detailsView->afterClick = [this] { emit clicked(); };
     FIconView = iconView;
     FDetailsView = detailsView;

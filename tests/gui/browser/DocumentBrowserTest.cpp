@@ -1,0 +1,515 @@
+// The browser as the selection page uses it: the buttons that follow the
+// selection, the selected files, view styles, the last folder and the gestures.
+#include "BrowserFixture.h"
+
+#include "ui/browser/PropertiesDialog.h"
+
+#include <QContextMenuEvent>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMimeDatabase>
+#include <QScopeGuard>
+
+namespace {
+
+class SelectionFixture : public BrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        docs = makeDir(QStringLiteral("docs"));
+        other = makeDir(QStringLiteral("other"));
+        for (const char *name : {"a.pdf", "b.pdf", "c.pdf"})
+            writeFile(docs + u'/' + QString::fromLatin1(name), markedPdfBytes());
+        writeFile(other + u"/z.pdf"_qs, markedPdfBytes());
+        createBrowser();
+        QObject::connect(browser.get(), &DocumentBrowser::selectionButtonsChanged, browser.get(),
+                         [this](bool showNext) { buttons.append(showNext); });
+        openAndWait(docs);
+        ASSERT_EQ(browser->listModel()->rowCount(), 3);
+        buttons.clear();
+    }
+
+    bool nextShown() const { return !buttons.isEmpty() && buttons.last(); }
+
+    QString docs;
+    QString other;
+    QList<bool> buttons;
+};
+
+TEST_F(SelectionFixture, SelectingADocumentShowsNextAndChangingFolderHidesIt)
+{
+    clickRow(1);
+    EXPECT_TRUE(nextShown());
+    EXPECT_EQ(browser->GetNoOfSelectedFiles(), 1);
+    EXPECT_EQ(browser->SelectedFiles(), QStringList{docs + u"/b.pdf"_qs});
+
+    // At the moment the tree's change is announced, the old folder's list and
+    // selection are already gone.
+    int rowsSeen = -1;
+    QStringList filesSeen{u"unset"_qs};
+    QObject::connect(browser.get(), &DocumentBrowser::lastDirectoryChanged, browser.get(), [&] {
+        rowsSeen = browser->listModel()->rowCount();
+        filesSeen = browser->SelectedFiles();
+    });
+    buttons.clear();
+    browser->setLastDirectory(other);
+    EXPECT_EQ(rowsSeen, 0);
+    EXPECT_TRUE(filesSeen.isEmpty());
+    EXPECT_EQ(buttons, QList<bool>{false});
+    EXPECT_EQ(browser->lastDirectory(), other);
+}
+
+TEST_F(SelectionFixture, ClickOnEmptySpaceHidesNext)
+{
+    clickRow(0);
+    ASSERT_TRUE(nextShown());
+    clickEmptySpace();
+    EXPECT_EQ(browser->GetNoOfSelectedFiles(), 0);
+    EXPECT_FALSE(nextShown());
+}
+
+TEST_F(SelectionFixture, MouseDownCountsTheSelectionThePressMade)
+{
+    QList<int> countsAtPress;
+    QObject::connect(browser->listView(), &DocumentListView::pressed, browser.get(),
+                     [&] { countsAtPress.append(browser->GetNoOfSelectedFiles()); });
+    const QRect rect = view()->visualRect(browser->listModel()->index(2, 0));
+    QTest::mousePress(view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    EXPECT_EQ(countsAtPress, QList<int>{1});
+    EXPECT_TRUE(nextShown());
+    QTest::mouseRelease(view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+TEST_F(SelectionFixture, KeyboardDeselectKeepsNextUntilTheNextClick)
+{
+    clickRow(0);
+    ASSERT_TRUE(nextShown());
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_EQ(browser->GetNoOfSelectedFiles(), 0);
+    EXPECT_TRUE(nextShown());
+
+    clickEmptySpace();
+    EXPECT_FALSE(nextShown());
+}
+
+TEST_F(SelectionFixture, SelectedFilesFollowDisplayOrderNotClickOrder)
+{
+    clickRow(2);
+    clickRow(0, Qt::ControlModifier);
+    EXPECT_EQ(browser->GetNoOfSelectedFiles(), 2);
+    EXPECT_EQ(browser->SelectedFiles(), (QStringList{docs + u"/a.pdf"_qs, docs + u"/c.pdf"_qs}));
+}
+
+TEST_F(SelectionFixture, FolderTypeEntriesCountButAreNotSelectedFiles)
+{
+    // The file system offers no containers browsed like folders; put one in directly.
+    browser->listModel()->setEntries({
+        DocumentEntry{docs + u"/a.pdf"_qs, false, 1, {}, {}},
+        DocumentEntry{docs + u"/box.cab"_qs, true, 0, {}, {}},
+        DocumentEntry{docs + u"/c.pdf"_qs, false, 1, {}, {}},
+    });
+    clickRow(1);
+    EXPECT_TRUE(nextShown());
+    EXPECT_EQ(browser->GetNoOfSelectedFiles(), 1);
+    EXPECT_TRUE(browser->SelectedFiles().isEmpty());
+
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(browser->GetNoOfSelectedFiles(), 3);
+    EXPECT_EQ(browser->SelectedFiles(), (QStringList{docs + u"/a.pdf"_qs, docs + u"/c.pdf"_qs}));
+}
+
+TEST_F(SelectionFixture, ViewStylesKeepEntriesAndSelection)
+{
+    clickRow(0);
+    clickRow(2, Qt::ControlModifier);
+    const QStringList selected = browser->SelectedFiles();
+    ASSERT_EQ(selected.size(), 2);
+
+    const struct
+    {
+        const char *action;
+        DocumentListView::ViewStyle style;
+        QListView::ViewMode mode;
+        QListView::Flow flow;
+    } styles[] = {
+        {"Details1", DocumentListView::ViewStyle::Details, QListView::ListMode,
+         QListView::TopToBottom},
+        {"Largeicons1", DocumentListView::ViewStyle::LargeIcons, QListView::IconMode,
+         QListView::LeftToRight},
+        {"Smallicons1", DocumentListView::ViewStyle::SmallIcons, QListView::ListMode,
+         QListView::LeftToRight},
+        {"List1", DocumentListView::ViewStyle::List, QListView::ListMode, QListView::TopToBottom},
+    };
+    auto *menu = browser->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+    ASSERT_NE(menu, nullptr);
+    for (const auto &s : styles) {
+        auto *action = menu->findChild<QAction *>(QString::fromLatin1(s.action));
+        if (!action) {
+            for (QAction *a : menu->actions())
+                if (a->objectName() == QLatin1String(s.action))
+                    action = a;
+        }
+        ASSERT_NE(action, nullptr) << s.action;
+        action->trigger();
+        EXPECT_EQ(browser->listView()->viewStyle(), s.style) << s.action;
+        EXPECT_TRUE(view()->isVisible()) << s.action;
+        if (s.style != DocumentListView::ViewStyle::Details) {
+            EXPECT_EQ(browser->listView()->iconView()->viewMode(), s.mode) << s.action;
+            EXPECT_EQ(browser->listView()->iconView()->flow(), s.flow) << s.action;
+        }
+        EXPECT_EQ(browser->listModel()->rowCount(), 3) << s.action;
+        EXPECT_EQ(browser->SelectedFiles(), selected) << s.action;
+    }
+}
+
+TEST_F(SelectionFixture, DetailsShowsNameSizeTypeAndDateColumns)
+{
+    browser->Details1Click();
+    auto *details = browser->listView()->detailsView();
+    ASSERT_EQ(details, view());
+    QStringList headers;
+    for (int c = 0; c < details->model()->columnCount(); ++c)
+        headers.append(details->model()->headerData(c, Qt::Horizontal).toString());
+    EXPECT_EQ(headers, (QStringList{u"Name"_qs, u"Size"_qs, u"Type"_qs, u"Date modified"_qs}));
+    const QAbstractItemModel *m = details->model();
+    EXPECT_EQ(m->index(0, 0).data().toString(), u"a.pdf"_qs);
+    EXPECT_FALSE(m->index(0, 1).data().toString().isEmpty());
+    EXPECT_EQ(m->index(0, 2).data().toString(),
+              QMimeDatabase().mimeTypeForName(u"application/pdf"_qs).comment());
+    EXPECT_FALSE(m->index(0, 3).data().toString().isEmpty());
+
+    // A click in the details view reaches the same handlers.
+    clickRow(1);
+    EXPECT_TRUE(nextShown());
+    EXPECT_EQ(browser->SelectedFiles(), QStringList{docs + u"/b.pdf"_qs});
+}
+
+// Enter opens the entry only while the wizard shows no Next; with Next
+// showing, the key goes on to the window untouched.
+TEST_F(SelectionFixture, EnterOpensTheEntryOnlyWhileNextIsHidden)
+{
+    QWidget window;
+    browser->setParent(&window);
+    // The fixture owns the browser: hand it back before the window goes.
+    const auto giveBack = qScopeGuard([this] { browser->setParent(nullptr); });
+    int enterReachedWindow = 0;
+    struct KeyCatcher : QObject
+    {
+        int &count;
+        explicit KeyCatcher(int &c)
+            : count(c)
+        {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent *>(e)->key() == Qt::Key_Return)
+                ++count;
+            return false;
+        }
+    } catcher(enterReachedWindow);
+    window.installEventFilter(&catcher);
+    window.show();
+
+    clickRow(1);
+    ASSERT_TRUE(browser->wizardShowsNext());
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_TRUE(desktop.openedUrls.isEmpty());
+    EXPECT_EQ(enterReachedWindow, 1);
+
+    browser->setWizardShowsNext(false);
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(desktop.openedUrls, QList<QUrl>{QUrl::fromLocalFile(docs + u"/b.pdf"_qs)});
+    EXPECT_EQ(enterReachedWindow, 1);
+}
+
+TEST_F(SelectionFixture, DoubleClickOpensTheFileWithItsProgram)
+{
+    const QRect rect = view()->visualRect(browser->listModel()->index(2, 0));
+    // The events a real double-click delivers: press, release, double-click, release.
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseRelease(view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    EXPECT_EQ(desktop.openedUrls, QList<QUrl>{QUrl::fromLocalFile(docs + u"/c.pdf"_qs)});
+}
+
+TEST_F(SelectionFixture, RenameInPlaceRenamesTheFileAndKeepsEnterFromTheWindow)
+{
+    QWidget window;
+    browser->setParent(&window);
+    // The fixture owns the browser: hand it back before the window goes.
+    const auto giveBack = qScopeGuard([this] { browser->setParent(nullptr); });
+    window.show();
+    bool enterReachedWindow = false;
+    struct KeyCatcher : QObject
+    {
+        bool &seen;
+        explicit KeyCatcher(bool &s)
+            : seen(s)
+        {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent *>(e)->key() == Qt::Key_Return)
+                seen = true;
+            return false;
+        }
+    } catcher(enterReachedWindow);
+    window.installEventFilter(&catcher);
+
+    clickRow(0);
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_F2);
+    auto *editor = view()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, u"renamed.pdf"_qs);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);
+
+    EXPECT_FALSE(QFile::exists(docs + u"/a.pdf"_qs));
+    EXPECT_TRUE(QFile::exists(docs + u"/renamed.pdf"_qs));
+    EXPECT_EQ(browser->listModel()->entry(0).path, docs + u"/renamed.pdf"_qs);
+    EXPECT_EQ(browser->SelectedFiles(), QStringList{docs + u"/renamed.pdf"_qs});
+    EXPECT_FALSE(enterReachedWindow);
+}
+
+TEST_F(SelectionFixture, RenameRefusesNamesThatLeaveTheFolderOrReplaceAFile)
+{
+    ASSERT_TRUE(QDir(docs).mkdir(u"sub"_qs));
+    const struct
+    {
+        const char *name;
+        bool renamed;
+    } cases[] = {
+        {"", false},          {".", false},        {"..", false},   {"b.pdf", false},
+        {"sub/a.pdf", false}, {"../a.pdf", false}, {"a.pdf", true}, // unchanged
+    };
+    DocumentListModel *model = browser->listModel();
+    for (const auto &c : cases) {
+        EXPECT_EQ(model->renameEntry(0, QString::fromUtf8(c.name)), c.renamed) << c.name;
+        EXPECT_EQ(model->entry(0).path, docs + u"/a.pdf"_qs) << c.name;
+    }
+    EXPECT_TRUE(QFile::exists(docs + u"/a.pdf"_qs));
+    EXPECT_EQ(QFile(docs + u"/b.pdf"_qs).size(), markedPdfBytes().size());
+    EXPECT_FALSE(QFile::exists(root.filePath(u"a.pdf"_qs)));
+    EXPECT_TRUE(QDir(docs + u"/sub"_qs).isEmpty());
+}
+
+class ContextMenuTest : public SelectionFixture
+{
+protected:
+    void rightClickAt(const QPoint &pos)
+    {
+        QTest::mousePress(view()->viewport(), Qt::RightButton, Qt::NoModifier, pos);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos,
+                                view()->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(view()->viewport(), &event);
+        QTest::mouseRelease(view()->viewport(), Qt::RightButton, Qt::NoModifier, pos);
+    }
+    QMenu *menu(const char *name) { return browser->findChild<QMenu *>(QString::fromLatin1(name)); }
+    QAction *action(const char *menuName, const char *name)
+    {
+        for (QAction *a : menu(menuName)->actions())
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        return nullptr;
+    }
+};
+
+TEST_F(ContextMenuTest, RightClickOnEntryShowsEntryMenuAndOnNothingTheViewMenu)
+{
+    rightClickAt(view()->visualRect(browser->listModel()->index(1, 0)).center());
+    EXPECT_TRUE(menu("EntryMenu")->isVisible());
+    EXPECT_FALSE(menu("PopupMenu1")->isVisible());
+    EXPECT_EQ(browser->SelectedFiles(), QStringList{docs + u"/b.pdf"_qs});
+    menu("EntryMenu")->hide();
+
+    rightClickAt(QPoint(view()->viewport()->width() - 5, view()->viewport()->height() - 5));
+    EXPECT_EQ(browser->GetNoOfSelectedFiles(), 0);
+    EXPECT_TRUE(menu("PopupMenu1")->isVisible());
+    EXPECT_FALSE(menu("EntryMenu")->isVisible());
+    EXPECT_FALSE(nextShown());
+    menu("PopupMenu1")->hide();
+}
+
+TEST_F(ContextMenuTest, MoveToTrashRemovesTheFilesAndListsTheFolderAgain)
+{
+    clickRow(0);
+    clickRow(2, Qt::ControlModifier);
+    QAction *trash = action("EntryMenu", "EntryTrash");
+    ASSERT_NE(trash, nullptr);
+    trash->trigger();
+    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+
+    EXPECT_FALSE(QFile::exists(docs + u"/a.pdf"_qs));
+    EXPECT_FALSE(QFile::exists(docs + u"/c.pdf"_qs));
+    EXPECT_EQ(listedNames(), QStringList{u"b.pdf"_qs});
+    EXPECT_TRUE(QFile::exists(home + u"/.local/share/Trash/files/a.pdf"_qs));
+}
+
+TEST_F(ContextMenuTest, OpenOpensEverySelectedFile)
+{
+    clickRow(0);
+    clickRow(1, Qt::ControlModifier);
+    action("EntryMenu", "EntryOpen")->trigger();
+    EXPECT_EQ(desktop.openedUrls, (QList<QUrl>{QUrl::fromLocalFile(docs + u"/a.pdf"_qs),
+                                               QUrl::fromLocalFile(docs + u"/b.pdf"_qs)}));
+    // Opening does not re-list: the selection stays.
+    EXPECT_EQ(browser->GetNoOfSelectedFiles(), 2);
+}
+
+TEST_F(ContextMenuTest, AltEnterShowsTheEntrysProperties)
+{
+    clickRow(2);
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Return, Qt::AltModifier);
+    auto *dialog = browser->findChild<PropertiesDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->path(), docs + u"/c.pdf"_qs);
+    EXPECT_EQ(dialog->valueOf(u"Name"_qs), u"c.pdf"_qs);
+    EXPECT_TRUE(dialog->valueOf(u"Size"_qs).contains(QLocale().toString(markedPdfBytes().size())));
+    EXPECT_TRUE(desktop.openedUrls.isEmpty());
+    dialog->close();
+}
+
+TEST_F(ContextMenuTest, TreeRightClickSelectsTheFolderAndOffersOpenAndProperties)
+{
+    QTreeView *tree = browser->treeView();
+    const QModelIndex otherNode = static_cast<QFileSystemModel *>(tree->model())->index(other);
+    ASSERT_TRUE(otherNode.isValid());
+    tree->scrollTo(otherNode);
+    const QPoint pos = tree->visualRect(otherNode).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(tree->viewport(), &event);
+
+    EXPECT_EQ(browser->lastDirectory(), other);
+    ASSERT_TRUE(menu("FolderMenu")->isVisible());
+    action("FolderMenu", "FolderOpen")->trigger();
+    EXPECT_EQ(desktop.openedUrls, QList<QUrl>{QUrl::fromLocalFile(other)});
+    action("FolderMenu", "FolderProperties")->trigger();
+    auto *dialog = browser->findChild<PropertiesDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->path(), other);
+    dialog->close();
+}
+
+TEST_F(SelectionFixture, BackspaceGoesToTheParentFolder)
+{
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Backspace);
+    EXPECT_EQ(browser->lastDirectory(), QFileInfo(docs).absolutePath());
+    EXPECT_EQ(browser->listedFolder(), QFileInfo(docs).absolutePath());
+}
+
+// ---- the last folder ----
+
+TEST_F(BrowserFixture, OpensAtTheLastFolderExpandedAndSelected)
+{
+    const QString dir = makeDir(QStringLiteral("a/b/c"));
+    createBrowser();
+    QSignalSpy changed(browser.get(), &DocumentBrowser::lastDirectoryChanged);
+    browser->setLastDirectory(dir);
+
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(browser->lastDirectory(), dir);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toString(), dir);
+    QTreeView *tree = browser->treeView();
+    auto *model = static_cast<QFileSystemModel *>(tree->model());
+    EXPECT_EQ(model->filePath(tree->currentIndex()), dir);
+    for (QModelIndex up = tree->currentIndex().parent(); up.isValid(); up = up.parent())
+        EXPECT_TRUE(tree->isExpanded(up)) << model->filePath(up).toStdString();
+    EXPECT_EQ(browser->listedFolder(), dir);
+}
+
+TEST_F(BrowserFixture, SavedFolderThatCannotBeOpenedIsReportedAndHomeOpens)
+{
+    const QString file = root.filePath(u"plain.txt"_qs);
+    writeFile(file, "x");
+    const struct
+    {
+        QString saved;
+        bool reported;
+    } cases[] = {
+        {root.filePath(u"gone"_qs), true},
+        {file, true},
+        {u"C:\\"_qs, true}, // a text that names no folder here
+        {u"relative/dir"_qs, true},
+        {QString(), false}, // an empty setting opens home silently
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        createBrowser();
+        browser->setLastDirectory(c.saved);
+        if (c.reported)
+            EXPECT_EQ(messages, QStringList{u"Error setting path: \"%1\""_qs.arg(c.saved)})
+                << c.saved.toStdString();
+        else
+            EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(browser->lastDirectory(), home) << c.saved.toStdString();
+        EXPECT_EQ(browser->listedFolder(), home) << c.saved.toStdString();
+    }
+}
+
+TEST_F(BrowserFixture, FolderInsideAHiddenFolderStillOpens)
+{
+    const QString dir = makeDir(QStringLiteral(".hidden/inner"));
+    writeFile(dir + u"/a.pdf"_qs, markedPdfBytes());
+    createBrowser();
+    openAndWait(dir);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(browser->lastDirectory(), dir);
+    EXPECT_EQ(listedNames(), QStringList{u"a.pdf"_qs});
+}
+
+TEST_F(BrowserFixture, FolderChosenInTheTreeIsWhereTheNextStartOpens)
+{
+    const QString first = makeDir(QStringLiteral("first"));
+    const QString second = makeDir(QStringLiteral("second"));
+    createBrowser();
+    browser->setLastDirectory(first);
+    QTreeView *tree = browser->treeView();
+    auto *model = static_cast<QFileSystemModel *>(tree->model());
+    const QModelIndex node = model->index(second);
+    tree->scrollTo(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualRect(node).center());
+    const QString saved = browser->lastDirectory();
+    EXPECT_EQ(saved, second);
+
+    createBrowser();
+    browser->setLastDirectory(saved);
+    auto *nextModel = static_cast<QFileSystemModel *>(browser->treeView()->model());
+    EXPECT_EQ(nextModel->filePath(browser->treeView()->currentIndex()), second);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(BrowserFixture, TreeShowsFoldersOnlyAndNoHiddenOnes)
+{
+    const QString dir = makeDir(QStringLiteral("t"));
+    makeDir(QStringLiteral("t/visible"));
+    makeDir(QStringLiteral("t/.secret"));
+    writeFile(dir + u"/file.pdf"_qs, markedPdfBytes());
+    createBrowser();
+    browser->setLastDirectory(dir);
+    auto *model = static_cast<QFileSystemModel *>(browser->treeView()->model());
+    const QModelIndex node = model->index(dir);
+    model->fetchMore(node);
+    ASSERT_TRUE(waitUntil([&] { return model->rowCount(node) > 0; }));
+    QTest::qWait(200);
+    QStringList children;
+    for (int r = 0; r < model->rowCount(node); ++r)
+        children.append(model->index(r, 0, node).data().toString());
+    EXPECT_EQ(children, QStringList{u"visible"_qs});
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+// What the list shows: the filter rule, the folder it lists, and listings
+// that are overtaken or cut short.
+#include "BrowserFixture.h"
+
+#include <QCursor>
+#include <QScopeGuard>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(DocumentBrowserFilter, ShellListView1AddFolderDecidesByNameKindAndMarkerTest)
+{
+    const struct
+    {
+        const char *path;
+        bool isFolder;
+        bool marked;
+        bool listed;
+    } cases[] = {
+        {"/d/a.pdf", false, true, true},
+        {"/d/a.pdf", false, false, false},
+        {"/d/a.PDF", false, true, false},
+        {"/d/a.pdf.txt", false, true, false},
+        {"/d/x.pdf/readme", false, true, false},
+        {"/d/noext", false, true, false},
+        // Containers browsed like folders: listed with any extension but ".zip".
+        {"/d/archive.cab", true, false, true},
+        {"/d/archive.zip", true, false, false},
+        {"/d/archive.ZIP", true, false, true},
+        {"/d/plain", true, false, false},
+        {"/d.x/plain", true, false, false},
+    };
+    for (const auto &c : cases) {
+        int calls = 0;
+        const DocumentTest test = [&](const QString &) {
+            ++calls;
+            return c.marked;
+        };
+        bool CanAdd = true;
+        DocumentBrowser::ShellListView1AddFolder(
+            DocumentEntry{QString::fromUtf8(c.path), c.isFolder, 0, {}, {}}, CanAdd, test);
+        EXPECT_EQ(CanAdd, c.listed) << c.path;
+        // The marker test opens the file: only a ".pdf" file may reach it.
+        if (!IsListedDocumentName(QString::fromUtf8(c.path)) || c.isFolder) {
+            EXPECT_EQ(calls, 0) << c.path;
+        }
+    }
+}
+
+TEST_F(BrowserFixture, ListsOnlyLowerCaseMarkedPdfsOfTheFolder)
+{
+    const QString dir = makeDir(QStringLiteral("docs"));
+    writeFile(dir + u"/marked.pdf"_qs, markedPdfBytes());
+    writeFile(dir + u"/unmarked.pdf"_qs, unmarkedPdfBytes());
+    writeFile(dir + u"/upper.PDF"_qs, markedPdfBytes());
+    writeFile(dir + u"/archive.zip"_qs, markedPdfBytes());
+    writeFile(dir + u"/notes.txt"_qs, markedPdfBytes());
+    writeFile(dir + u"/.hidden.pdf"_qs, markedPdfBytes());
+    ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("folder.pdf")));
+    ASSERT_TRUE(QFile::link(dir + u"/marked.pdf"_qs, dir + u"/link.pdf"_qs));
+    // A name that is not valid UTF-8 could not be opened again from its text.
+    const QByteArray badName = QFile::encodeName(dir) + "/bad\xff.pdf";
+    const int fd = ::open(badName.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    // The temporary folder cannot remove a name it cannot spell.
+    const auto removeBadName = qScopeGuard([&] { ::unlink(badName.constData()); });
+    const QByteArray bytes = markedPdfBytes();
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+
+    createBrowser();
+    openAndWait(dir);
+
+    EXPECT_EQ(listedNames(), (QStringList{u"link.pdf"_qs, u"marked.pdf"_qs}));
+    EXPECT_EQ(browser->listModel()->entry(1).path, dir + u"/marked.pdf"_qs);
+    EXPECT_FALSE(browser->listModel()->entry(1).isFolder);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(BrowserFixture, ListIsSortedAsAFileManagerSortsNames)
+{
+    const QString dir = makeDir(QStringLiteral("docs"));
+    for (const char *name : {"doc10.pdf", "doc2.pdf", "Doc1.pdf", "apple.pdf"})
+        writeFile(dir + u'/' + QString::fromLatin1(name), markedPdfBytes());
+    createBrowser();
+    openAndWait(dir);
+    EXPECT_EQ(listedNames(),
+              (QStringList{u"apple.pdf"_qs, u"Doc1.pdf"_qs, u"doc2.pdf"_qs, u"doc10.pdf"_qs}));
+}
+
+TEST_F(BrowserFixture, ListChangesOnlyWhenListedAgainAndIsNeverCached)
+{
+    const QString dir = makeDir(QStringLiteral("docs"));
+    writeFile(dir + u"/a.pdf"_qs, markedPdfBytes());
+    writeFile(dir + u"/b.pdf"_qs, unmarkedPdfBytes());
+    createBrowser();
+    openAndWait(dir);
+    ASSERT_EQ(listedNames(), QStringList{u"a.pdf"_qs});
+
+    // b.pdf gains its markers, a.pdf loses them.
+    writeFile(dir + u"/b.pdf"_qs, markedPdfBytes());
+    writeFile(dir + u"/a.pdf"_qs, unmarkedPdfBytes());
+    QTest::qWait(300);
+    EXPECT_EQ(listedNames(), QStringList{u"a.pdf"_qs});
+
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+    EXPECT_EQ(listedNames(), QStringList{u"b.pdf"_qs});
+}
+
+TEST_F(BrowserFixture, WaitCursorShowsWhileListingAndTreeStaysUsable)
+{
+    const QString dir = makeDir(QStringLiteral("docs"));
+    writeFile(dir + u"/a.pdf"_qs, markedPdfBytes());
+    std::atomic<bool> release{false};
+    createBrowser([&](const QString &) {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return true;
+    });
+    browser->setLastDirectory(dir);
+    QTest::qWait(50);
+    EXPECT_TRUE(browser->isListing());
+    EXPECT_EQ(browser->listView()->cursor().shape(), Qt::WaitCursor);
+    EXPECT_NE(browser->treeView()->cursor().shape(), Qt::WaitCursor);
+    EXPECT_TRUE(browser->treeView()->isEnabled());
+    EXPECT_EQ(browser->listModel()->rowCount(), 0);
+
+    release = true;
+    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+    EXPECT_NE(browser->listView()->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(listedNames(), QStringList{u"a.pdf"_qs});
+}
+
+// A slow filter on a large folder: changing folders mid-scan stops its tests
+// and none of its entries ever reach the list.
+TEST_F(BrowserFixture, FolderChangeMidScanCancelsAndNeverShowsStaleEntries)
+{
+    const QString large = makeDir(QStringLiteral("large"));
+    const QString small = makeDir(QStringLiteral("small"));
+    for (int i = 0; i < 300; ++i)
+        writeFile(large + QStringLiteral("/large%1.pdf").arg(i), QByteArray("x"));
+    writeFile(small + u"/small1.pdf"_qs, QByteArray("x"));
+    writeFile(small + u"/small2.pdf"_qs, QByteArray("x"));
+
+    std::atomic<int> largeTests{0};
+    std::atomic<int> largeTestsAfterSwitch{0};
+    std::atomic<bool> switched{false};
+    createBrowser([&](const QString &path) {
+        if (path.startsWith(large)) {
+            ++largeTests;
+            if (switched)
+                ++largeTestsAfterSwitch;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    });
+
+    bool staleSeen = false;
+    QObject::connect(browser->listModel(), &QAbstractItemModel::modelReset, browser.get(), [&] {
+        for (const DocumentEntry &e : browser->listModel()->entries())
+            staleSeen = staleSeen || !e.path.startsWith(small);
+    });
+
+    browser->setLastDirectory(large);
+    ASSERT_TRUE(waitUntil([&] { return largeTests > 0; }));
+    switched = true;
+    browser->setLastDirectory(small);
+    EXPECT_EQ(browser->listModel()->rowCount(), 0);
+    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+    // Give a late result of the large folder every chance to arrive.
+    QTest::qWait(500);
+
+    EXPECT_FALSE(staleSeen);
+    EXPECT_EQ(listedNames(), (QStringList{u"small1.pdf"_qs, u"small2.pdf"_qs}));
+    EXPECT_EQ(browser->listedFolder(), small);
+    // Only the tests already under way when the folder changed may finish.
+    EXPECT_LE(largeTestsAfterSwitch.load(), 2 * std::max(1, QThread::idealThreadCount()));
+    EXPECT_LT(largeTests.load(), 300);
+}
+
+TEST_F(BrowserFixture, ClosingDuringAListingStopsItsWorkers)
+{
+    const QString large = makeDir(QStringLiteral("large"));
+    for (int i = 0; i < 200; ++i)
+        writeFile(large + QStringLiteral("/large%1.pdf").arg(i), QByteArray("x"));
+    std::atomic<int> tests{0};
+    createBrowser([&](const QString &) {
+        ++tests;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return true;
+    });
+    browser->setLastDirectory(large);
+    ASSERT_TRUE(waitUntil([&] { return tests > 0; }));
+
+    browser.reset();
+    const int afterClose = tests;
+    QTest::qWait(300);
+    EXPECT_EQ(tests.load(), afterClose);
+    EXPECT_LT(afterClose, 200);
+}
+
+TEST_F(BrowserFixture, UnreadableFolderListsNothing)
+{
+    const QString dir = makeDir(QStringLiteral("locked"));
+    writeFile(dir + u"/a.pdf"_qs, markedPdfBytes());
+    createBrowser();
+    openAndWait(dir);
+    ASSERT_EQ(browser->listModel()->rowCount(), 1);
+    ASSERT_TRUE(QFile::setPermissions(dir, QFileDevice::WriteOwner));
+    if (QFileInfo(dir).isReadable()) {
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
+        GTEST_SKIP() << "running with rights that read any folder";
+    }
+    browser->relist();
+    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+    EXPECT_EQ(browser->listModel()->rowCount(), 0);
+    EXPECT_TRUE(messages.isEmpty());
+    QFile::setPermissions(dir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
