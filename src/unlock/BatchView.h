@@ -4,6 +4,9 @@
 
 class CheckList;
 
+// What Label7, Label9 and Label11 show before the first batch.
+inline const QString CounterBeforeFirstBatch = QStringLiteral("N/A");
+
 // What the batch and the retry need of the window: the confirmation list, the
 // failed list, the status panel of the processing page and the error page's buttons.
 class BatchView
