@@ -305,6 +305,8 @@ std::optional<QString> HttpClient::Private::exchange(const QString &request)
             }
             if (ec)
                 return std::nullopt; // malformed, or over the header or body limit
+            if (used == 0)
+                break; // nothing more to take from what is buffered
         }
         if (!cookiesTaken && parser->is_header_done()) {
             storeCookies(parser->get(), target->cookieUrl);
