@@ -1,15 +1,8 @@
 #include "ui/widgets/LinkMarkup.h"
 
+#include <functional>
+
 namespace {
-
-enum class ElementKind { Bold, Italic, Underline, Color, Link, Neutral };
-
-struct Element
-{
-    ElementKind kind;
-    QColor color; // Color: invalid when the value named no colour
-    int link = -1;
-};
 
 bool isNameChar(QChar c)
 {
@@ -64,7 +57,19 @@ public:
     }
 
 private:
-    QList<Element> stack;
+    // The style inside each open element; the innermost is last. Keeping
+    // whole styles makes every tag and text piece cost the same, however
+    // deep the nesting.
+    QList<LinkMarkupRun> stack;
+
+    LinkMarkupRun currentStyle() const { return stack.isEmpty() ? LinkMarkupRun() : stack.last(); }
+
+    void open(const std::function<void(LinkMarkupRun &)> &change)
+    {
+        LinkMarkupRun style = currentStyle();
+        change(style);
+        stack.append(style);
+    }
 
     // Index of the ">" that closes the tag opening at `start`, or -1 when no
     // tag starts there (no name after "<", or another "<" comes first).
@@ -120,56 +125,29 @@ private:
         } else if (name == u"p") {
             addBreak(LinkMarkupItem::Kind::ParagraphBreak);
         } else if (name == u"b") {
-            stack.append({ElementKind::Bold, {}});
+            open([](LinkMarkupRun &s) { s.bold = true; });
         } else if (name == u"i") {
-            stack.append({ElementKind::Italic, {}});
+            open([](LinkMarkupRun &s) { s.italic = true; });
         } else if (name == u"u") {
-            stack.append({ElementKind::Underline, {}});
+            open([](LinkMarkupRun &s) { s.underline = true; });
         } else if (name == u"color") {
-            stack.append({ElementKind::Color,
-                          ParseMarkupColor(value.value_or(QString())).value_or(QColor())});
+            // A value that names no colour keeps the enclosing one.
+            const std::optional<QColor> color = ParseMarkupColor(value.value_or(QString()));
+            open([&](LinkMarkupRun &s) {
+                if (color)
+                    s.color = *color;
+            });
         } else if (name == u"link") {
             const int number = int(document.links.size());
             document.links.append({QString(), value.value_or(QString())});
-            stack.append({ElementKind::Link, {}, number});
+            open([&](LinkMarkupRun &s) {
+                s.link = number;
+                // A colour from outside the link gives way to the link colour.
+                s.color = QColor();
+            });
         } else {
-            stack.append({ElementKind::Neutral, {}});
+            open([](LinkMarkupRun &) {});
         }
-    }
-
-    LinkMarkupRun currentStyle() const
-    {
-        LinkMarkupRun run;
-        bool colorDecided = false;
-        for (qsizetype k = stack.size() - 1; k >= 0; --k) {
-            const Element &e = stack.at(k);
-            switch (e.kind) {
-            case ElementKind::Bold:
-                run.bold = true;
-                break;
-            case ElementKind::Italic:
-                run.italic = true;
-                break;
-            case ElementKind::Underline:
-                run.underline = true;
-                break;
-            case ElementKind::Color:
-                if (!colorDecided && e.color.isValid()) {
-                    run.color = e.color;
-                    colorDecided = true;
-                }
-                break;
-            case ElementKind::Link:
-                if (run.link < 0)
-                    run.link = e.link;
-                // A colour outside the link gives way to the link colour.
-                colorDecided = true;
-                break;
-            case ElementKind::Neutral:
-                break;
-            }
-        }
-        return run;
     }
 
     void addText(QString text)

@@ -172,3 +172,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ColorCase{"16777216", ""}, ColorCase{"-1", ""}, ColorCase{"", ""},
                       ColorCase{"$", ""}, ColorCase{"#12345", ""}, ColorCase{"nosuch", ""},
                       ColorCase{"12abc", ""}, ColorCase{"cl", ""}));
+
+TEST(LinkMarkup, DeepNestingIsReadInOnePass)
+{
+    // Hostile captions: every tag and text piece must cost the same at any depth.
+    QString nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += QStringLiteral("<b>x");
+    LinkMarkupDocument doc = ParseLinkMarkup(nested);
+    ASSERT_EQ(doc.items.size(), 1);
+    EXPECT_EQ(doc.items[0].run.text.size(), 100000);
+
+    QString links;
+    for (int i = 0; i < 50000; ++i)
+        links += QStringLiteral("<link>y");
+    doc = ParseLinkMarkup(links);
+    ASSERT_EQ(doc.links.size(), 50000);
+    EXPECT_EQ(doc.items.size(), 50000);
+    EXPECT_EQ(doc.links.last().text, "y");
+}
