@@ -96,21 +96,28 @@ TEST(MarkerScanner, OffsetsAtBothBlockSizes)
     }
 }
 
-// Against the plain indexOf, on random texts over a tiny alphabet with self-overlapping markers,
-// at block sizes that break the text everywhere.
-TEST(MarkerScanner, AgreesWithIndexOfForEveryBlockSize)
+// Against the plain indexOf, on random texts over tiny alphabets with self-overlapping markers:
+// short blocks break the text everywhere, longer ones run the vector skip loops and their tails.
+TEST(MarkerScanner, AgreesWithIndexOf)
 {
-    const QByteArray markers[] = {"aab", "abab", "aaaa", "abaab", "ba", "a", "/F/FO"};
+    const QByteArray markers[] = {"aab", "abab", "aaaa",  "abaab",
+                                  "ba",  "a",    "/F/FO", "/FOPN_foweb/"};
+    const char alphabets[][6] = {"ab", "ab/FO", "/FOPN"};
+    const qsizetype blocks[] = {1, 2, 3, 5, 7, 9, 16, 31, 32, 33, 47, 64, 100, ScanBlockSize};
     QRandomGenerator random(20261212);
     FakeDocumentFiles files;
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 400; ++round) {
+        const char *alphabet = alphabets[round % 3];
+        const int letters = int(std::strlen(alphabet));
         QByteArray text;
-        const int length = int(random.bounded(0, 60));
+        const int length = int(random.bounded(0, round % 4 ? 80 : 400));
         for (int i = 0; i < length; ++i)
-            text.append("ab/FO"[random.bounded(0, round % 2 ? 2 : 5)]);
+            text.append(alphabet[random.bounded(0, letters)]);
+        if (round % 5 == 0 && length > 0) // now and then a whole marker somewhere
+            text.insert(random.bounded(0, length), markers[round % std::size(markers)]);
         files.add(QStringLiteral("t"), text);
         for (const QByteArray &marker : markers) {
-            for (qsizetype block = 1; block <= 9; ++block) {
+            for (const qsizetype block : blocks) {
                 ASSERT_EQ(ScanDocument(files.opener(), QStringLiteral("t"), marker, block),
                           text.indexOf(marker))
                     << text.constData() << " / " << marker.constData() << " / " << block;
