@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QMouseEvent>
 
 #include <functional>
@@ -15,6 +16,8 @@ public:
 
     std::function<void(QMouseEvent *)> afterPress;
     std::function<void()> afterClick;
+
+    bool isEditing() const { return View::state() == QAbstractItemView::EditingState; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override

@@ -145,9 +145,15 @@ DocumentBrowser::DocumentBrowser(DesktopServices &desktop, QWidget *parent)
         view->installEventFilter(this);
 }
 
-// The lister (a child) is destroyed with this widget; it cancels and waits for
-// its workers, which never touch the models.
-DocumentBrowser::~DocumentBrowser() = default;
+// The lister goes first: it cancels and waits for its workers, which never
+// touch the models, before anything else is taken down.
+DocumentBrowser::~DocumentBrowser()
+{
+    delete FLister;
+    for (QAbstractItemView *view : ShellListView1->views())
+        view->removeEventFilter(this);
+    ShellTreeView1->removeEventFilter(this);
+}
 
 void DocumentBrowser::createMenus()
 {
@@ -487,8 +493,7 @@ bool DocumentBrowser::eventFilter(QObject *watched, QEvent *event)
         return false;
     // A key the rename editor passed on: Enter has committed the name and
     // must not go on to press Next or open the file.
-    QWidget *focus = QApplication::focusWidget();
-    if (focus && focus != view && view->isAncestorOf(focus))
+    if (ShellListView1->isEditing())
         return isEnterKey(key->key());
 
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;

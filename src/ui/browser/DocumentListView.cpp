@@ -1,10 +1,6 @@
 #include "ui/browser/DocumentListView.h"
 
-#include "ui/browser/ClickReportingView.h"
-
 #include <QHeaderView>
-#include <QListView>
-#include <QTreeView>
 
 namespace {
 
@@ -22,8 +18,10 @@ void keepSelectionVisible(QWidget *w)
 DocumentListView::DocumentListView(QWidget *parent)
     : QStackedWidget(parent)
 {
-    auto *iconView = new ClickReportingView<QListView>(this);
-    auto *detailsView = new ClickReportingView<QTreeView>(this);
+    FIconView = new ClickReportingView<QListView>(this);
+    FDetailsView = new ClickReportingView<QTreeView>(this);
+    auto *iconView = FIconView;
+    auto *detailsView = FDetailsView;
     for (auto *v : {static_cast<QWidget *>(iconView), static_cast<QWidget *>(detailsView)})
         v->setFocusPolicy(Qt::StrongFocus);
     // A right press on the background clears the selection, as a file
@@ -37,8 +35,6 @@ DocumentListView::DocumentListView(QWidget *parent)
     iconView->afterPress = [=](QMouseEvent *e) { afterPress(iconView, e); };
     detailsView->afterPress = [=](QMouseEvent *e) { afterPress(detailsView, e); };
     iconView->afterClick = detailsView->afterClick = [this] { emit clicked(); };
-    FIconView = iconView;
-    FDetailsView = detailsView;
     FIconView->setObjectName(QStringLiteral("ShellListView1Icons"));
     FDetailsView->setObjectName(QStringLiteral("ShellListView1Details"));
 
@@ -137,6 +133,11 @@ void DocumentListView::setViewStyle(ViewStyle style)
         activeView()->setFocus();
     if (selectionModel())
         activeView()->scrollTo(selectionModel()->currentIndex());
+}
+
+bool DocumentListView::isEditing() const
+{
+    return FIconView->isEditing() || FDetailsView->isEditing();
 }
 
 void DocumentListView::editName(int row)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ui/browser/ClickReportingView.h"
+
+#include <QListView>
 #include <QStackedWidget>
+#include <QTreeView>
 
 class QAbstractItemModel;
-class QAbstractItemView;
 class QItemSelectionModel;
-class QListView;
-class QTreeView;
 
 // The document list with its four view styles. Icons and list are one list
 // view in different modes; details is a tree view with a header. Both views
@@ -33,6 +34,8 @@ public:
 
     // Opens the name editor of `row`; the model renames the file on commit.
     void editName(int row);
+    // A name editor is open (its keys are its own).
+    bool isEditing() const;
 
 signals:
     // Sent after the view has applied the press or click to its selection.
@@ -44,7 +47,7 @@ signals:
 private:
     void setUpView(QAbstractItemView *view);
 
-    QListView *FIconView;
-    QTreeView *FDetailsView;
+    ClickReportingView<QListView> *FIconView;
+    ClickReportingView<QTreeView> *FDetailsView;
     ViewStyle FStyle = ViewStyle::List;
 };

@@ -11,7 +11,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeDatabase>
-#include <QScopeGuard>
 
 namespace {
 
@@ -34,7 +33,44 @@ protected:
         buttons.clear();
     }
 
+    void TearDown() override
+    {
+        // The fixture owns the browser: take it back before the window goes.
+        if (window)
+            browser->setParent(nullptr);
+        BrowserFixture::TearDown();
+    }
+
     bool nextShown() const { return !buttons.isEmpty() && buttons.last(); }
+
+    // Puts the browser in a window that counts the Enter keys reaching it, as
+    // the wizard's window would take them for Next.
+    void placeInWindow()
+    {
+        window = std::make_unique<QWidget>();
+        browser->setParent(window.get());
+        window->installEventFilter(&enterCounter);
+        window->resize(800, 500);
+        window->show();
+    }
+
+    struct EnterCounter : QObject
+    {
+        int &count;
+        explicit EnterCounter(int &c)
+            : count(c)
+        {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent *>(e)->key() == Qt::Key_Return)
+                ++count;
+            return false;
+        }
+    };
+    int enterKeysAtWindow = 0;
+    EnterCounter enterCounter{enterKeysAtWindow};
+    std::unique_ptr<QWidget> window;
 
     QString docs;
     QString other;
@@ -195,39 +231,18 @@ TEST_F(SelectionFixture, DetailsShowsNameSizeTypeAndDateColumns)
 // showing, the key goes on to the window untouched.
 TEST_F(SelectionFixture, EnterOpensTheEntryOnlyWhileNextIsHidden)
 {
-    QWidget window;
-    browser->setParent(&window);
-    // The fixture owns the browser: hand it back before the window goes.
-    const auto giveBack = qScopeGuard([this] { browser->setParent(nullptr); });
-    int enterReachedWindow = 0;
-    struct KeyCatcher : QObject
-    {
-        int &count;
-        explicit KeyCatcher(int &c)
-            : count(c)
-        {}
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::KeyPress &&
-                static_cast<QKeyEvent *>(e)->key() == Qt::Key_Return)
-                ++count;
-            return false;
-        }
-    } catcher(enterReachedWindow);
-    window.installEventFilter(&catcher);
-    window.show();
-
+    placeInWindow();
     clickRow(1);
     ASSERT_TRUE(browser->wizardShowsNext());
     view()->setFocus();
     QTest::keyClick(view(), Qt::Key_Return);
     EXPECT_TRUE(desktop.openedUrls.isEmpty());
-    EXPECT_EQ(enterReachedWindow, 1);
+    EXPECT_EQ(enterKeysAtWindow, 1);
 
     browser->setWizardShowsNext(false);
     QTest::keyClick(view(), Qt::Key_Return);
     EXPECT_EQ(desktop.openedUrls, QList<QUrl>{QUrl::fromLocalFile(docs + u"/b.pdf"_qs)});
-    EXPECT_EQ(enterReachedWindow, 1);
+    EXPECT_EQ(enterKeysAtWindow, 1);
 }
 
 TEST_F(SelectionFixture, DoubleClickOpensTheFileWithItsProgram)
@@ -240,45 +255,31 @@ TEST_F(SelectionFixture, DoubleClickOpensTheFileWithItsProgram)
     EXPECT_EQ(desktop.openedUrls, QList<QUrl>{QUrl::fromLocalFile(docs + u"/c.pdf"_qs)});
 }
 
-TEST_F(SelectionFixture, RenameInPlaceRenamesTheFileAndKeepsEnterFromTheWindow)
+// The Enter that commits a new name neither opens the file nor presses Next.
+TEST_F(SelectionFixture, RenameInPlaceRenamesTheFileAndKeepsItsEnter)
 {
-    QWidget window;
-    browser->setParent(&window);
-    // The fixture owns the browser: hand it back before the window goes.
-    const auto giveBack = qScopeGuard([this] { browser->setParent(nullptr); });
-    window.show();
-    bool enterReachedWindow = false;
-    struct KeyCatcher : QObject
-    {
-        bool &seen;
-        explicit KeyCatcher(bool &s)
-            : seen(s)
-        {}
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::KeyPress &&
-                static_cast<QKeyEvent *>(e)->key() == Qt::Key_Return)
-                seen = true;
-            return false;
-        }
-    } catcher(enterReachedWindow);
-    window.installEventFilter(&catcher);
+    placeInWindow();
+    for (const bool nextShown : {true, false}) {
+        const QString oldPath = browser->listModel()->entry(0).path;
+        const QString newName = nextShown ? u"renamed1.pdf"_qs : u"renamed2.pdf"_qs;
+        clickRow(0);
+        browser->setWizardShowsNext(nextShown);
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_F2);
+        auto *editor = view()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, newName);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !browser->listView()->isEditing(); }));
 
-    clickRow(0);
-    view()->setFocus();
-    QTest::keyClick(view(), Qt::Key_F2);
-    auto *editor = view()->findChild<QLineEdit *>();
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, u"renamed.pdf"_qs);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWait(20);
-
-    EXPECT_FALSE(QFile::exists(docs + u"/a.pdf"_qs));
-    EXPECT_TRUE(QFile::exists(docs + u"/renamed.pdf"_qs));
-    EXPECT_EQ(browser->listModel()->entry(0).path, docs + u"/renamed.pdf"_qs);
-    EXPECT_EQ(browser->SelectedFiles(), QStringList{docs + u"/renamed.pdf"_qs});
-    EXPECT_FALSE(enterReachedWindow);
+        EXPECT_FALSE(QFile::exists(oldPath));
+        EXPECT_TRUE(QFile::exists(docs + u'/' + newName));
+        EXPECT_EQ(browser->listModel()->entry(0).path, docs + u'/' + newName);
+        EXPECT_EQ(browser->SelectedFiles(), QStringList{docs + u'/' + newName});
+        EXPECT_EQ(enterKeysAtWindow, 0);
+        EXPECT_TRUE(desktop.openedUrls.isEmpty());
+    }
 }
 
 TEST_F(SelectionFixture, RenameRefusesNamesThatLeaveTheFolderOrReplaceAFile)
