@@ -102,12 +102,13 @@ protected:
         TfrmRelicorMain::Services services;
         services.settingsStore = std::move(store);
         services.desktopServices = std::move(desktopFake);
-        services.connectionTest = [this] {
-            ++connectionTests;
-            if (onConnectionTest)
-                onConnectionTest();
-            return connectionAnswers.isEmpty() ? true : connectionAnswers.takeFirst();
-        };
+        if (!realConnectionTest)
+            services.connectionTest = [this] {
+                ++connectionTests;
+                if (onConnectionTest)
+                    onConnectionTest();
+                return connectionAnswers.isEmpty() ? true : connectionAnswers.takeFirst();
+            };
         services.updateCheck = [this] {
             ++updateChecks;
             if (onUpdateCheck)
@@ -163,6 +164,7 @@ protected:
         list->item(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     }
 
+    bool realConnectionTest = false;
     QHash<QString, QString> initialSettings;
     FakeSettingsStore *settings = nullptr;
     FakeDesktopServices *desktop = nullptr;
@@ -295,6 +297,19 @@ TEST_F(WindowTest, WelcomeWithoutConnectionWarnsAndOffersOnlyFinishAndHelp)
               "The program requires an internet connection to continue.");
     // The update check runs whether or not the test succeeded.
     EXPECT_EQ(updateChecks, 1);
+}
+
+TEST_F(WindowTest, NetworkStateVariableDecidesTheWelcomePage)
+{
+    realConnectionTest = true;
+    qputenv("KELVARO_NETWORK_STATE", "offline");
+    create();
+    EXPECT_EQ(shownButtons(), bkFinish | bkHelp);
+    window.reset();
+    qputenv("KELVARO_NETWORK_STATE", "online");
+    create();
+    EXPECT_EQ(shownButtons(), bkNext | bkCancel | bkHelp);
+    qunsetenv("KELVARO_NETWORK_STATE");
 }
 
 TEST_F(WindowTest, ConnectionTestRepeatsOnTheWelcomePageUntilItSucceeds)
