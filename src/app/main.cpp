@@ -19,6 +19,9 @@ int main(int argc, char **argv)
     ApplicationWindow applicationWindow(QStringLiteral("Kelvaro"));
 
     TfrmRelicorMain window;
+    // Another copy runs and was brought to the front: this one ends without showing anything.
+    if (window.AnotherCopyRunning())
+        return 0;
     frmRelicorMain = &window;
     window.show();
     const int exitCode = QApplication::exec();

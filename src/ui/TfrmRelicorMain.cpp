@@ -2,6 +2,7 @@
 
 #include "app/DesktopServices.h"
 #include "app/Settings.h"
+#include "app/guard/TJustOne.h"
 #include "hostinfo/DeferredQuit.h"
 #include "server/HttpClient.h"
 #include "server/ServerTransport.h"
@@ -164,7 +165,11 @@ TfrmRelicorMain::TfrmRelicorMain(Services services, QWidget *parent)
     createHeader();
     createWizard();
     HTTPClient = std::make_unique<HttpClient>();
-    // The single-instance guard (JustOne1) belongs here, before anything reads a setting.
+    // The single-instance guard, before any setting is read, text loaded or request sent.
+    JustOne1 = new TJustOne(this);
+    JustOne1->setObjectName(QStringLiteral("JustOne1"));
+    if (JustOne1->AnotherCopyRunning())
+        return;
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu2 = new QMenu(this);
@@ -173,6 +178,11 @@ TfrmRelicorMain::TfrmRelicorMain(Services services, QWidget *parent)
     // Loading is complete: the wizard selects its first page, once.
     JvWizard1->selectFirstPage();
     FormCreate();
+}
+
+bool TfrmRelicorMain::AnotherCopyRunning() const
+{
+    return JustOne1 != nullptr && JustOne1->AnotherCopyRunning();
 }
 
 TfrmRelicorMain::~TfrmRelicorMain()

@@ -20,6 +20,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class TJustOne;
 class WaitingGradient;
 class WizardControl;
 class WizardPage;
@@ -75,6 +76,9 @@ public:
     WizardControl *wizard() const { return JvWizard1; }
     DesktopServices &desktopServices() const { return *FDesktopServices; }
     HttpClient &httpClient() const { return *HTTPClient; }
+    // Another copy of the program runs and has been brought to the front: the window was not
+    // built further, and the program ends (exit code 0) without showing it.
+    bool AnotherCopyRunning() const;
 
     // Calls into the unlock run, the failure review and the document browser.
     virtual bool ProcessFiles();
@@ -186,6 +190,7 @@ private:
     LinkLabel *JvLinkLabel1 = nullptr;
 
     std::unique_ptr<HttpClient> HTTPClient;
+    TJustOne *JustOne1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
 };

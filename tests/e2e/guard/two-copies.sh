@@ -5,7 +5,7 @@
 # without a window or a server request, and the first copy's window comes to the front: its
 # main window, or its about box while that is open.
 source "$(dirname "$0")/../lib.sh"
-kelvaro=$1 recorder=$2 texts=$3
+kelvaro=$(realpath "$1") recorder=$(realpath "$2") texts=$(realpath "$3")
 
 e2e_start_xvfb
 scratch=$(e2e_scratch_dir)
