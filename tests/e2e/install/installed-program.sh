@@ -6,7 +6,7 @@
 # on the PATH), runs and shows the texts it finds there. `cmake --install --prefix` writes an
 # entry whose working directory is the prefix's text folder.
 source "$(dirname "$0")/../lib.sh"
-build=$1
+build=$(realpath "$1")
 scratch=$(e2e_scratch_dir)
 
 # --- the package -------------------------------------------------------------------------
@@ -81,3 +81,29 @@ kill -0 "$installed" 2>/dev/null || {
     e2e_fail "the installed program ended"
 }
 e2e_log "installed program runs: pid $installed, window $window"
+
+# The agreement shows on the first page. The same program started where its texts are not
+# shows the load error there instead, so the two windows must look clearly different.
+snapshot()
+{
+    import -window "$1" "$2" 2>/dev/null || e2e_fail "no snapshot of window $1"
+}
+snapshot "$window" "$scratch/with-texts.png"
+kill "$installed"
+e2e_wait_exit "$installed" 10 >/dev/null || e2e_fail "the installed program did not end"
+
+mkdir -p "$scratch/elsewhere"
+start_installed "$scratch/elsewhere" "$scratch/without-texts.log"
+without=$started_pid
+window=$(e2e_wait_window '^Kelvaro$' 60) || e2e_fail "the program started elsewhere shows no window"
+sleep 2
+snapshot "$window" "$scratch/without-texts.png"
+kill "$without"
+
+# Pixels that differ beyond a blinking cursor's few.
+differing=$(compare -metric AE -fuzz 10% "$scratch/with-texts.png" "$scratch/without-texts.png" \
+    null: 2>&1 | cut -d' ' -f1)
+e2e_log "pixels that differ with and without the texts: $differing"
+[[ "$differing" =~ ^[0-9]+$ ]] || e2e_fail "could not compare the snapshots: $differing"
+((differing > 1000)) || e2e_fail "the window looks the same with and without its texts"
+e2e_log "ok"
