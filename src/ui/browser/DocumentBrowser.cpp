@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
 #include <QUrl>
@@ -123,9 +124,18 @@ DocumentBrowser::DocumentBrowser(DesktopServices &desktop, QWidget *parent)
             &DocumentBrowser::onTreeSelectionChanged);
     connect(ShellTreeView1, &QWidget::customContextMenuRequested, this,
             &DocumentBrowser::showTreeContextMenu);
+    // The folders up the path load in the background and push the opened
+    // node down as they fill and sort; it is kept in view until the user
+    // takes over the tree.
     connect(FTreeModel, &QFileSystemModel::directoryLoaded, this,
-            &DocumentBrowser::onTreeDirectoryLoaded);
+            &DocumentBrowser::keepOpenedNodeInView);
+    connect(FTreeModel, &QAbstractItemModel::rowsInserted, this,
+            &DocumentBrowser::keepOpenedNodeInView);
+    connect(FTreeModel, &QAbstractItemModel::layoutChanged, this,
+            &DocumentBrowser::keepOpenedNodeInView);
     ShellTreeView1->installEventFilter(this);
+    ShellTreeView1->viewport()->installEventFilter(this);
+    ShellTreeView1->verticalScrollBar()->installEventFilter(this);
 
     connect(FLister, &FolderLister::finished, this, &DocumentBrowser::onListingFinished);
 
@@ -153,6 +163,8 @@ DocumentBrowser::~DocumentBrowser()
     for (QAbstractItemView *view : ShellListView1->views())
         view->removeEventFilter(this);
     ShellTreeView1->removeEventFilter(this);
+    ShellTreeView1->viewport()->removeEventFilter(this);
+    ShellTreeView1->verticalScrollBar()->removeEventFilter(this);
 }
 
 void DocumentBrowser::createMenus()
@@ -269,10 +281,7 @@ bool DocumentBrowser::selectTreePath(const QString &path)
     return true;
 }
 
-// Folders up the path load one by one in the background and push the node
-// down as they fill, so it is scrolled into view again until its own folder
-// has loaded.
-void DocumentBrowser::onTreeDirectoryLoaded(const QString &path)
+void DocumentBrowser::keepOpenedNodeInView()
 {
     if (FPendingScrollPath.isEmpty())
         return;
@@ -282,8 +291,6 @@ void DocumentBrowser::onTreeDirectoryLoaded(const QString &path)
         return;
     }
     ShellTreeView1->scrollTo(current);
-    if (path == QFileInfo(FPendingScrollPath).absolutePath() || path == FPendingScrollPath)
-        FPendingScrollPath.clear();
 }
 
 QString DocumentBrowser::treePath() const
@@ -476,6 +483,11 @@ void DocumentBrowser::showTreeContextMenu(const QPoint &pos)
 
 bool DocumentBrowser::eventFilter(QObject *watched, QEvent *event)
 {
+    const bool onTree = watched == ShellTreeView1 || watched == ShellTreeView1->viewport() ||
+                        watched == ShellTreeView1->verticalScrollBar();
+    if (onTree && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel ||
+                   event->type() == QEvent::KeyPress))
+        FPendingScrollPath.clear();
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);

@@ -109,7 +109,7 @@ private:
     bool selectTreePath(const QString &path);
     void onTreeSelectionChanged();
     void onListingFinished();
-    void onTreeDirectoryLoaded(const QString &path);
+    void keepOpenedNodeInView();
     void listFolder(const QString &dir);
     void showListContextMenu(const QPoint &globalPos);
     void showTreeContextMenu(const QPoint &pos);
@@ -136,6 +136,6 @@ private:
 
     QString FLastDirectory;
     QString FListedFolder;
-    QString FPendingScrollPath;
+    QString FPendingScrollPath; // the node opened from outside, kept in view while the tree loads
     bool FWizardShowsNext = false;
 };

@@ -432,6 +432,25 @@ TEST_F(BrowserFixture, OpensAtTheLastFolderExpandedAndSelected)
     EXPECT_EQ(browser->listedFolder(), dir);
 }
 
+// The folders above fill and sort after the node was selected; it must still
+// be in view once they have.
+TEST_F(BrowserFixture, OpenedFolderStaysInViewWhileTheTreeLoads)
+{
+    for (int i = 0; i < 120; ++i)
+        makeDir(QStringLiteral("many/d%1").arg(i, 3, 10, QChar(u'0')));
+    const QString target = makeDir(QStringLiteral("many/d100/inner"));
+    createBrowser();
+    browser->setLastDirectory(target);
+    QTreeView *tree = browser->treeView();
+    auto *model = static_cast<QFileSystemModel *>(tree->model());
+    const QModelIndex many = model->index(QFileInfo(target).absolutePath()).parent();
+    ASSERT_TRUE(waitUntil([&] { return model->rowCount(many) == 120; }));
+    QTest::qWait(500);
+    const QRect node = tree->visualRect(tree->currentIndex());
+    EXPECT_EQ(model->filePath(tree->currentIndex()), target);
+    EXPECT_TRUE(tree->viewport()->rect().contains(node)) << node.y();
+}
+
 TEST_F(BrowserFixture, SavedFolderThatCannotBeOpenedIsReportedAndHomeOpens)
 {
     const QString file = root.filePath(u"plain.txt"_qs);
