@@ -133,6 +133,42 @@ TEST(DeferredQuit, WaitsForTheOutermostScope)
     EXPECT_FALSE(endedWhileBusy);
 }
 
+TEST(DeferredQuit, AQuitCarriedOutInsideALaterWaitIsRecordedAgain)
+{
+    // The outermost scope ends and posts its quit, but the same handler goes on to
+    // wait again before returning to the main loop: the quit runs inside that wait
+    // and must not cut it short.
+    qint64 waited = -1;
+    const int rc = runInMainLoop([&] {
+        {
+            BusyScope step;
+            RequestQuit();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        Delay(80);
+        waited = clock.elapsed();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_GE(waited, 80);
+}
+
+TEST(Delay, NestedWaitsEachRunTheirTime)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 innerWaited = -1;
+    QTimer::singleShot(10, [&] {
+        QElapsedTimer inner;
+        inner.start();
+        Delay(50);
+        innerWaited = inner.elapsed();
+    });
+    Delay(30); // ends after the inner one, which runs inside it
+    EXPECT_GE(innerWaited, 50);
+    EXPECT_GE(clock.elapsed(), 60);
+}
+
 TEST(DeferredQuit, QuitsAtOnceWhenIdle)
 {
     const int rc = runInMainLoop([] { RequestQuit(); });
