@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
@@ -68,7 +69,7 @@ DocumentBrowser::DocumentBrowser(DesktopServices &desktop, QWidget *parent)
     const QFont font = browserFont();
 
     FTreeModel = new QFileSystemModel(this);
-    // The tree is not watched: it changes when the user opens or refreshes folders.
+    // Nothing is watched: the tree shows the folders as they were when it read them.
     FTreeModel->setOptions(QFileSystemModel::DontWatchForChanges);
     FTreeModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     FTreeModel->setReadOnly(true);
@@ -488,6 +489,10 @@ bool DocumentBrowser::eventFilter(QObject *watched, QEvent *event)
     if (onTree && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel ||
                    event->type() == QEvent::KeyPress))
         FPendingScrollPath.clear();
+    // Opened before the page was shown or laid out: scroll once the view has its size.
+    if (watched == ShellTreeView1->viewport() && event->type() == QEvent::Resize &&
+        !FPendingScrollPath.isEmpty())
+        QTimer::singleShot(0, this, &DocumentBrowser::keepOpenedNodeInView);
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);

@@ -439,16 +439,22 @@ TEST_F(BrowserFixture, OpenedFolderStaysInViewWhileTheTreeLoads)
     for (int i = 0; i < 120; ++i)
         makeDir(QStringLiteral("many/d%1").arg(i, 3, 10, QChar(u'0')));
     const QString target = makeDir(QStringLiteral("many/d100/inner"));
-    createBrowser();
-    browser->setLastDirectory(target);
-    QTreeView *tree = browser->treeView();
-    auto *model = static_cast<QFileSystemModel *>(tree->model());
-    const QModelIndex many = model->index(QFileInfo(target).absolutePath()).parent();
-    ASSERT_TRUE(waitUntil([&] { return model->rowCount(many) == 120; }));
-    QTest::qWait(500);
-    const QRect node = tree->visualRect(tree->currentIndex());
-    EXPECT_EQ(model->filePath(tree->currentIndex()), target);
-    EXPECT_TRUE(tree->viewport()->rect().contains(node)) << node.y();
+    // The window opens the browser before it shows the page, or after.
+    for (const bool shownFirst : {true, false}) {
+        createBrowser();
+        if (!shownFirst)
+            browser->hide();
+        browser->setLastDirectory(target);
+        browser->show();
+        QTreeView *tree = browser->treeView();
+        auto *model = static_cast<QFileSystemModel *>(tree->model());
+        const QModelIndex many = model->index(QFileInfo(target).absolutePath()).parent();
+        ASSERT_TRUE(waitUntil([&] { return model->rowCount(many) == 120; }));
+        QTest::qWait(500);
+        const QRect node = tree->visualRect(tree->currentIndex());
+        EXPECT_EQ(model->filePath(tree->currentIndex()), target);
+        EXPECT_TRUE(tree->viewport()->rect().contains(node)) << shownFirst << " " << node.y();
+    }
 }
 
 TEST_F(BrowserFixture, SavedFolderThatCannotBeOpenedIsReportedAndHomeOpens)
