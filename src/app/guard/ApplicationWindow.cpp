@@ -77,10 +77,12 @@ void ApplicationWindow::activateCopy()
         popup->showNormal();
         return;
     }
-    // A modal window over a minimised main window: bring both back.
-    if (mainWindow != nullptr && mainWindow != popup &&
-        (mainWindow->windowStates() & Qt::WindowMinimized))
-        mainWindow->showNormal();
+    // A modal window comes with the main window it belongs to, which goes just below it.
+    if (mainWindow != nullptr && mainWindow != popup) {
+        if (mainWindow->windowStates() & Qt::WindowMinimized)
+            mainWindow->showNormal();
+        mainWindow->raise();
+    }
     popup->raise();
     popup->requestActivate();
 #ifdef KELVARO_HAVE_XCB

@@ -72,6 +72,20 @@ protected:
         return w;
     }
 
+    // The root's children, bottom-most first.
+    QList<xcb_window_t> stackingOrder()
+    {
+        QList<xcb_window_t> order;
+        xcb_query_tree_reply_t *tree =
+            xcb_query_tree_reply(other.get(), xcb_query_tree(other.get(), root), nullptr);
+        if (tree != nullptr) {
+            const xcb_window_t *children = xcb_query_tree_children(tree);
+            order = QList<xcb_window_t>(children, children + xcb_query_tree_children_length(tree));
+            std::free(tree);
+        }
+        return order;
+    }
+
     std::unique_ptr<xcb_connection_t, ConnectionDeleter> other;
     xcb_window_t root = 0;
 };
@@ -239,6 +253,14 @@ TEST_F(X11Guard, SecondCopyBringsTheFirstCopysWindowForward)
         EXPECT_EQ(NumFound, 2);
         EXPECT_EQ(LastFound, application.winId());
         EXPECT_TRUE(QTest::qWaitForWindowActive(aboutOpen ? &about : &mainWindow));
+        // Raised over the other program's window, the about box over the main window.
+        QTest::qWait(50);
+        const QList<xcb_window_t> order = stackingOrder();
+        const auto place = [&order](WId w) { return order.indexOf(static_cast<xcb_window_t>(w)); };
+        EXPECT_GT(place(mainWindow.winId()), order.indexOf(elsewhere));
+        if (aboutOpen) {
+            EXPECT_GT(place(about.winId()), place(mainWindow.winId()));
+        }
         QGuiApplication::setApplicationDisplayName(QString());
         // The second copy ends.
         xcb_destroy_window(other.get(), secondCopyWindow);

@@ -65,6 +65,7 @@ start_again()
     e2e_wait_for 10 bash -c "[[ \$(xdotool getwindowfocus) == $expected ]]" ||
         e2e_fail "$what: focus is on $(xdotool getwindowfocus), not on $expected"
     e2e_is_above "$expected" "$elsewhere" || e2e_fail "$what: window $expected was not raised"
+    e2e_is_above "$main" "$elsewhere" || e2e_fail "$what: the main window was not raised"
     # Give a request that was under way time to arrive.
     sleep 1
     if [[ -s "$scratch/connections" ]]; then
