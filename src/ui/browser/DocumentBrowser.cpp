@@ -156,16 +156,21 @@ DocumentBrowser::DocumentBrowser(DesktopServices &desktop, QWidget *parent)
         view->installEventFilter(this);
 }
 
-// The lister goes first: it cancels and waits for its workers, which never
-// touch the models, before anything else is taken down.
+// Taken down so that nothing reaches this half-destroyed widget: the lister
+// first (it cancels and waits for its workers, which never touch the
+// models), then every connection into this widget, then the views before the
+// models they show.
 DocumentBrowser::~DocumentBrowser()
 {
     delete FLister;
-    for (QAbstractItemView *view : ShellListView1->views())
-        view->removeEventFilter(this);
-    ShellTreeView1->removeEventFilter(this);
-    ShellTreeView1->viewport()->removeEventFilter(this);
-    ShellTreeView1->verticalScrollBar()->removeEventFilter(this);
+    FLister = nullptr;
+    for (QObject *source :
+         {static_cast<QObject *>(FTreeModel), static_cast<QObject *>(FListModel),
+          static_cast<QObject *>(ShellTreeView1->selectionModel()),
+          static_cast<QObject *>(ShellListView1->selectionModel()),
+          static_cast<QObject *>(ShellTreeView1), static_cast<QObject *>(ShellListView1)})
+        source->disconnect(this);
+    delete Splitter1;
 }
 
 void DocumentBrowser::createMenus()
@@ -328,7 +333,7 @@ void DocumentBrowser::relist()
 
 bool DocumentBrowser::isListing() const
 {
-    return FLister->isBusy();
+    return FLister && FLister->isBusy();
 }
 
 void DocumentBrowser::onListingFinished()
