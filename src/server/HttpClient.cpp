@@ -1,6 +1,6 @@
 #include "server/HttpClient.h"
 
-#include "server/ReplyText.h"
+#include "server/HttpReplyReader.h"
 
 #include <QList>
 #include <QNetworkCookie>
@@ -12,17 +12,12 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/error.hpp>
-#include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/string_body.hpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 
 namespace net = boost::asio;
-namespace http = boost::beast::http;
 using tcp = net::ip::tcp;
 using boost::system::error_code;
 
@@ -178,8 +173,6 @@ QByteArray requestBytes(const Target &target, const QList<QNetworkCookie> &cooki
     return wire;
 }
 
-using Parser = http::response_parser<http::string_body>;
-
 } // namespace
 
 struct HttpClient::Private
@@ -223,37 +216,13 @@ struct HttpClient::Private
         return timedOut ? error_code(net::error::timed_out) : result;
     }
 
-    void storeCookies(const Parser::value_type &message, const QUrl &url)
+    void storeCookies(const QList<QByteArray> &setCookies, const QUrl &url)
     {
-        for (const auto &field : message) {
-            if (field.name() != http::field::set_cookie)
-                continue;
-            const auto value = field.value();
-            const QList<QNetworkCookie> cookies =
-                QNetworkCookie::parseCookies(QByteArray(value.data(), qsizetype(value.size())));
+        for (const QByteArray &value : setCookies) {
+            const QList<QNetworkCookie> cookies = QNetworkCookie::parseCookies(value);
             if (!cookies.isEmpty())
                 jar.setCookiesFromUrl(cookies, url);
         }
-    }
-
-    // The parser's own check of Content-Length against the body limit is lost when
-    // it parses eagerly, so the announced length is checked here.
-    bool announcesOverSizeBody(const Parser &parser) const
-    {
-        const unsigned status = parser.get().result_int();
-        if (status / 100 == 1 || status == 204 || status == 304)
-            return false;
-        const boost::optional<std::uint64_t> length = parser.content_length();
-        return length && *length > bodyLimit;
-    }
-
-    std::unique_ptr<Parser> freshParser() const
-    {
-        auto parser = std::make_unique<Parser>();
-        parser->header_limit(std::uint32_t(std::min<std::size_t>(headerLimit, UINT32_MAX)));
-        parser->body_limit(std::uint64_t(bodyLimit));
-        parser->eager(true);
-        return parser;
     }
 
     std::optional<QString> exchange(const QString &request);
@@ -292,63 +261,25 @@ std::optional<QString> HttpClient::Private::exchange(const QString &request)
     if (requestSentHook)
         requestSentHook();
 
-    boost::beast::flat_buffer buffer;
-    std::unique_ptr<Parser> parser = freshParser();
-    bool cookiesTaken = false;
-    for (;;) {
-        while (buffer.size() > 0 && !parser->is_done()) {
-            const std::size_t used = parser->put(buffer.data(), ec);
-            buffer.consume(used);
-            if (ec == http::error::need_more) {
-                ec = {};
-                break;
-            }
-            if (ec)
-                return std::nullopt; // malformed, or over the header or body limit
-            if (used == 0)
-                break; // nothing more to take from what is buffered
-        }
-        if (!cookiesTaken && parser->is_header_done()) {
-            storeCookies(parser->get(), target->cookieUrl);
-            cookiesTaken = true;
-            if (announcesOverSizeBody(*parser))
-                return std::nullopt;
-        }
-        if (parser->is_done()) {
-            if (parser->get().result_int() != 100)
-                break;
-            // An interim 100 reply: the real one follows, read by a new parser.
-            parser = freshParser();
-            cookiesTaken = false;
-            continue;
-        }
-
+    HttpReplyReader reader(headerLimit, bodyLimit);
+    reader.setCookieHandler(
+        [&](const QList<QByteArray> &setCookies) { storeCookies(setCookies, target->cookieUrl); });
+    char received[16 * 1024];
+    while (reader.state() == HttpReplyReader::State::Reading) {
         // The idle limit is armed afresh for every wait for data.
-        std::size_t received = 0;
-        auto space = buffer.prepare(16 * 1024);
+        std::size_t count = 0;
         ec = runLimited(
-            readTimeout, [&](auto handler) { socket.async_read_some(space, handler); }, &received);
+            readTimeout,
+            [&](auto handler) { socket.async_read_some(net::buffer(received), handler); }, &count);
         if (ec == net::error::eof) {
-            if (!parser->got_some())
-                return std::nullopt;
-            parser->put_eof(ec); // ends a close-delimited body; anything else is cut short
-            if (ec)
-                return std::nullopt;
-            continue;
+            reader.receiveEnd();
+            break;
         }
         if (ec)
             return std::nullopt;
-        buffer.commit(received);
+        reader.receive(QByteArrayView(received, qsizetype(count)));
     }
-
-    const Parser::value_type &message = parser->get();
-    const unsigned status = message.result_int();
-    if (status < 200 || status > 299)
-        return std::nullopt; // redirects are not followed, no authentication is tried
-    const std::string &body = message.body();
-    const auto contentType = message[http::field::content_type];
-    return ReplyBodyToText(QByteArray(body.data(), qsizetype(body.size())),
-                           QByteArray(contentType.data(), qsizetype(contentType.size())));
+    return reader.text();
 }
 
 HttpClient::HttpClient()
