@@ -4,6 +4,36 @@
 # One GoogleTest executable whose cases ctest discovers one by one. The shared
 # main (tests/support) creates a QApplication on the offscreen platform, so
 # widget tests need no display.
+#
+# Every case carries the label of its folder (tests/unit: "unit", tests/gui: "gui")
+# besides the LABELS given. Executables under tests/unit and tests/gui are also
+# prerequisites of the target kelvaro_unit_and_gui_tests, which the sanitizer run
+# of scripts/test builds instead of everything.
+
+include_guard(GLOBAL)
+
+add_custom_target(kelvaro_unit_and_gui_tests)
+
+# The label of the tests/<kind>/... folder a test is defined in, or "".
+function(kelvaro_folder_label out)
+    set(label "")
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE inside)
+    if(inside)
+        file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+        string(REGEX MATCH "^[^/]+" kind "${relative}")
+        if(kind STREQUAL "unit" OR kind STREQUAL "gui" OR kind STREQUAL "e2e"
+           OR kind STREQUAL "fuzz")
+            set(label ${kind})
+        endif()
+    endif()
+    set(${out} "${label}" PARENT_SCOPE)
+endfunction()
+
+# Registers an executable under tests/unit or tests/gui with kelvaro_unit_and_gui_tests.
+function(kelvaro_add_to_unit_and_gui_tests target)
+    add_dependencies(kelvaro_unit_and_gui_tests ${target})
+endfunction()
+
 function(kelvaro_add_gtest)
     cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT ARG_TIMEOUT)
@@ -12,11 +42,31 @@ function(kelvaro_add_gtest)
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE kelvaro_test_main ${ARG_LIBS})
     kelvaro_warnings(${ARG_NAME})
+
+    kelvaro_folder_label(folder_label)
+    set(labels ${folder_label} ${ARG_LABELS})
+    list(REMOVE_DUPLICATES labels)
+    if(folder_label STREQUAL "unit" OR folder_label STREQUAL "gui")
+        kelvaro_add_to_unit_and_gui_tests(${ARG_NAME})
+    endif()
+
+    set(environment "QT_QPA_PLATFORM=offscreen" "KELVARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        ${KELVARO_SANITIZER_TEST_ENVIRONMENT})
     gtest_discover_tests(${ARG_NAME}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES
-            TIMEOUT ${ARG_TIMEOUT}
-            LABELS "${ARG_LABELS}"
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELVARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        TEST_LIST ${ARG_NAME}_TESTS
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    # List-valued properties do not survive the discovery script's argument passing
+    # (every ";" splits them), so they are set on the discovered cases afterwards, by a
+    # file ctest reads after the discovery's own.
+    set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_properties.cmake)
+    file(CONFIGURE OUTPUT ${properties_file} CONTENT [=[
+if(@ARG_NAME@_TESTS)
+  set_tests_properties(${@ARG_NAME@_TESTS} PROPERTIES
+    LABELS [==[@labels@]==]
+    ENVIRONMENT [==[@environment@]==])
+endif()
+]=] @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()
