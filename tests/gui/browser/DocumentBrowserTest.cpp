@@ -171,28 +171,30 @@ TEST_F(SelectionFixture, ViewStylesKeepEntriesAndSelection)
     const struct
     {
         const char *action;
+        const char *caption;
         DocumentListView::ViewStyle style;
         QListView::ViewMode mode;
         QListView::Flow flow;
     } styles[] = {
-        {"Details1", DocumentListView::ViewStyle::Details, QListView::ListMode,
+        {"Details1", "Details", DocumentListView::ViewStyle::Details, QListView::ListMode,
          QListView::TopToBottom},
-        {"Largeicons1", DocumentListView::ViewStyle::LargeIcons, QListView::IconMode,
+        {"Largeicons1", "Large icons", DocumentListView::ViewStyle::LargeIcons, QListView::IconMode,
          QListView::LeftToRight},
-        {"Smallicons1", DocumentListView::ViewStyle::SmallIcons, QListView::ListMode,
+        {"Smallicons1", "Small icons", DocumentListView::ViewStyle::SmallIcons, QListView::ListMode,
          QListView::LeftToRight},
-        {"List1", DocumentListView::ViewStyle::List, QListView::ListMode, QListView::TopToBottom},
+        {"List1", "List", DocumentListView::ViewStyle::List, QListView::ListMode,
+         QListView::TopToBottom},
     };
     auto *menu = browser->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
     ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 4);
     for (const auto &s : styles) {
-        auto *action = menu->findChild<QAction *>(QString::fromLatin1(s.action));
-        if (!action) {
-            for (QAction *a : menu->actions())
-                if (a->objectName() == QLatin1String(s.action))
-                    action = a;
-        }
+        QAction *action = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->objectName() == QLatin1String(s.action))
+                action = a;
         ASSERT_NE(action, nullptr) << s.action;
+        EXPECT_EQ(action->text(), QString::fromLatin1(s.caption));
         action->trigger();
         EXPECT_EQ(browser->listView()->viewStyle(), s.style) << s.action;
         EXPECT_TRUE(view()->isVisible()) << s.action;
