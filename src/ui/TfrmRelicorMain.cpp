@@ -166,7 +166,8 @@ TfrmRelicorMain::TfrmRelicorMain(Services services, QWidget *parent)
     createWizard();
     HTTPClient = std::make_unique<HttpClient>();
     // The single-instance guard, before any setting is read, text loaded or request sent.
-    JustOne1 = new TJustOne(this);
+    JustOne1 =
+        services.windowSystem ? new TJustOne(this, *services.windowSystem) : new TJustOne(this);
     JustOne1->setObjectName(QStringLiteral("JustOne1"));
     if (JustOne1->AnotherCopyRunning())
         return;

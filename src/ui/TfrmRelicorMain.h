@@ -2,6 +2,7 @@
 
 #include "app/DesktopServices.h"
 #include "app/SettingsStore.h"
+#include "app/guard/WindowSystem.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -42,6 +43,7 @@ public:
         std::function<bool()> connectionTest;             // IsInternetConnected
         std::function<void()> updateCheck;                // the once-per-run update check
         std::function<void()> quit;                       // RequestQuit
+        std::unique_ptr<WindowSystem> windowSystem;       // the desktop, as the guard sees it
     };
 
     static constexpr int ClientWidth = 782;

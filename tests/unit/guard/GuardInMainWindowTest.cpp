@@ -1,0 +1,70 @@
+// Where the guard runs in the main window's construction: a copy that finds another one
+// stops before reading a setting, testing the connection or checking for updates.
+#include "ui/TfrmRelicorMain.h"
+
+#include "app/guard/TJustOne.h"
+#include "fakes/FakeDesktopServices.h"
+#include "fakes/FakeSettingsStore.h"
+#include "fakes/FakeWindowSystem.h"
+#include "ui/widgets/WizardControl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString AppClass = QStringLiteral("KelvaroApplication");
+const QString AppTitle = QStringLiteral("Kelvaro");
+
+struct Observed
+{
+    FakeSettingsStore *settings = nullptr;
+    FakeWindowSystem *windows = nullptr;
+    int connectionTests = 0;
+    int updateChecks = 0;
+};
+
+std::unique_ptr<TfrmRelicorMain> buildWindow(Observed &seen, bool otherCopyRunning)
+{
+    TfrmRelicorMain::Services services;
+    auto settings = std::make_unique<FakeSettingsStore>();
+    seen.settings = settings.get();
+    services.settingsStore = std::move(settings);
+    services.desktopServices = std::make_unique<FakeDesktopServices>();
+    services.connectionTest = [&seen] {
+        ++seen.connectionTests;
+        return true;
+    };
+    services.updateCheck = [&seen] { ++seen.updateChecks; };
+    auto windows = std::make_unique<FakeWindowSystem>();
+    windows->own = 20;
+    windows->windows = {{20, AppClass, AppTitle}};
+    if (otherCopyRunning)
+        windows->windows.prepend({10, AppClass, AppTitle});
+    seen.windows = windows.get();
+    services.windowSystem = std::move(windows);
+    return std::make_unique<TfrmRelicorMain>(std::move(services));
+}
+} // namespace
+
+TEST(GuardInMainWindow, SecondCopyStopsBeforeSettingsConnectionAndUpdateCheck)
+{
+    Observed seen;
+    const std::unique_ptr<TfrmRelicorMain> window = buildWindow(seen, true);
+    EXPECT_TRUE(window->AnotherCopyRunning());
+    EXPECT_EQ(seen.windows->calls.join(u';').toStdString(), "bringToTop 10;makeForeground 10");
+    EXPECT_EQ(seen.settings->valueNamesRead.join(u',').toStdString(), "");
+    EXPECT_EQ(seen.settings->valueNamesWritten.join(u',').toStdString(), "");
+    EXPECT_EQ(seen.connectionTests, 0);
+    EXPECT_EQ(seen.updateChecks, 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_NE(window->findChild<TJustOne *>(QStringLiteral("JustOne1")), nullptr);
+}
+
+TEST(GuardInMainWindow, OnlyCopyBuildsTheWholeWindow)
+{
+    Observed seen;
+    const std::unique_ptr<TfrmRelicorMain> window = buildWindow(seen, false);
+    EXPECT_FALSE(window->AnotherCopyRunning());
+    EXPECT_TRUE(seen.windows->calls.isEmpty());
+    EXPECT_FALSE(seen.settings->valueNamesRead.isEmpty());
+    EXPECT_EQ(seen.connectionTests, 1);
+}
