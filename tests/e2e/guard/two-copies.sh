@@ -3,7 +3,7 @@
 #
 # A second copy of the program, started while the first runs, ends with exit code 0 at once,
 # without a window or a server request, and the first copy's window comes to the front: its
-# main window, or (with "about") its about box, opened first from the header's program icon.
+# main window, or (with "about") its about box, opened first from the help page.
 # Exits 77 (skipped) when the about box does not open.
 source "$(dirname "$0")/../lib.sh"
 kelvaro=$(realpath "$1") recorder=$(realpath "$2") texts=$(realpath "$3") mode=${4:-main}
@@ -81,18 +81,42 @@ if [[ $mode == main ]]; then
     exit 0
 fi
 
-# The about box opens from the program icon in the header.
+# The about box opens from the help page's last link, "Program version information". The
+# links are drawn in the link colour (pure blue): click the left end of the lowest one.
+xdotool windowfocus --sync "$main" key --clearmodifiers alt+h
+sleep 1
+import -window "$main" "$scratch/help.png" 2>/dev/null || e2e_fail "no snapshot of the help page"
+read -r link_x link_y < <(convert "$scratch/help.png" -depth 8 txt:- | awk '
+    function byte(h) { return index("0123456789ABCDEF", substr(h, 1, 1)) * 16 + index("0123456789ABCDEF", substr(h, 2, 1)) - 17 }
+    $3 ~ /^#/ {
+        hex = toupper(substr($3, 2, 6))
+        r = byte(substr(hex, 1, 2)); g = byte(substr(hex, 3, 2)); b = byte(substr(hex, 5, 2))
+        if (r < 80 && g < 80 && b > 180) {
+            split($1, xy, /[,:]/)
+            x[NR] = xy[1] + 0; y[NR] = xy[2] + 0
+            if (y[NR] > lowest) lowest = y[NR]
+        }
+    }
+    END {
+        left = -1
+        for (i in y)
+            if (y[i] > lowest - 14 && (left < 0 || x[i] < left)) left = x[i]
+        if (left >= 0) print left + 15, lowest - 5
+    }')
 root_window=$(printf '%d' "$(xwininfo -root | awk '/Window id:/ { print $4; exit }')")
-xdotool mousemove --window "$main" 24 24 click 1
 about=
-deadline=$((SECONDS + 10))
-while [[ -z "$about" ]] && ((SECONDS < deadline)); do
-    about=$(xdotool search --onlyvisible --pid "$first" --name '' 2>/dev/null |
-        grep -vx -e "$main" -e "$root_window" | head -n1)
-    sleep 0.2
-done
+if [[ -n "${link_y:-}" ]]; then
+    e2e_log "last help link at $link_x,$link_y"
+    xdotool mousemove --window "$main" "$link_x" "$link_y" click 1
+    deadline=$((SECONDS + 10))
+    while [[ -z "$about" ]] && ((SECONDS < deadline)); do
+        about=$(xdotool search --onlyvisible --pid "$first" --name '' 2>/dev/null |
+            grep -vx -e "$main" -e "$root_window" | head -n1)
+        sleep 0.2
+    done
+fi
 if [[ -z "$about" ]]; then
-    e2e_log "SKIPPED: the about box does not open from the program icon"
+    e2e_log "SKIPPED: the about box does not open from the help page's last link"
     exit 77
 fi
 e2e_log "about box: window $about"
