@@ -23,6 +23,20 @@ QChar windows1252Char(unsigned char byte)
 
 enum class ValueRead { Absent, Found, Failed };
 
+// True when the next bytes of file are marker.
+bool holdsMarker(DocumentFile &file, QByteArrayView marker)
+{
+    QByteArray seen(marker.size(), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < seen.size()) {
+        const qint64 count = file.read(seen.data() + filled, seen.size() - filled);
+        if (count <= 0)
+            return false;
+        filled += qsizetype(count);
+    }
+    return QByteArrayView(seen) == marker;
+}
+
 // The value behind a marker: the bytes up to the next "/" (or the end of the file), without
 // the last one. Failed on an input/output failure or a value over the bound.
 ValueRead readValue(const DocumentOpener &open, const QString &filename, QByteArrayView marker,
@@ -36,8 +50,10 @@ ValueRead readValue(const DocumentOpener &open, const QString &filename, QByteAr
     if (markerAt <= fileOpenAt)
         return ValueRead::Absent;
 
+    // The file may have changed since the scans: the value is read only from behind the
+    // marker itself, so a file that shrank or was replaced never yields another's bytes.
     const std::unique_ptr<DocumentFile> file = open(filename);
-    if (!file || !file->seek(markerAt + marker.size()))
+    if (!file || !file->seek(markerAt) || !holdsMarker(*file, marker))
         return ValueRead::Failed;
     // Small reads: the value is short, and its bound keeps this loop finite.
     const qsizetype chunkSize = qMin<qsizetype>(blockSize, 512);
