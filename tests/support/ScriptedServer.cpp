@@ -50,6 +50,12 @@ ScriptedServer::Script &ScriptedServer::Script::sendInPieces(const QByteArray &b
     return *this;
 }
 
+ScriptedServer::Script &ScriptedServer::Script::stream(const QByteArray &pattern, qint64 totalBytes)
+{
+    m_actions.push_back({Kind::Stream, pattern, 0, totalBytes});
+    return *this;
+}
+
 ScriptedServer::Script &ScriptedServer::Script::closeAfter(const QByteArray &bytes, qsizetype n)
 {
     send(bytes.left(n));
@@ -275,6 +281,25 @@ bool ScriptedServer::sendAll(int fd, const QByteArray &bytes) const
     return true;
 }
 
+bool ScriptedServer::sendStream(int fd, const QByteArray &pattern, qint64 total) const
+{
+    if (pattern.isEmpty())
+        return true;
+    // One block of whole copies, sent again and again; the last piece is cut to fit.
+    QByteArray block;
+    while (block.size() < 64 * 1024)
+        block += pattern;
+    qint64 sent = 0;
+    while (sent < total) {
+        const qint64 offset = sent % pattern.size();
+        const qsizetype n = qsizetype(qMin<qint64>(block.size() - offset, total - sent));
+        if (!sendAll(fd, QByteArray::fromRawData(block.constData() + offset, n)))
+            return false;
+        sent += n;
+    }
+    return true;
+}
+
 void ScriptedServer::holdOpen(int fd, int index)
 {
     char buffer[4096];
@@ -335,6 +360,12 @@ void ScriptedServer::serve(int fd, int index, Script script)
         switch (action.kind) {
         case Script::Kind::Send:
             if (!sendAll(fd, action.bytes)) {
+                ::close(fd);
+                return;
+            }
+            break;
+        case Script::Kind::Stream:
+            if (!sendStream(fd, action.bytes, action.total)) {
                 ::close(fd);
                 return;
             }

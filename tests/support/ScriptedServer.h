@@ -33,6 +33,9 @@ public:
         Script &send(const QByteArray &bytes);
         // Writes bytes in pieces of pieceSize with pauseMs between them.
         Script &sendInPieces(const QByteArray &bytes, int pieceSize, int pauseMs);
+        // Writes pattern over and over until totalBytes have gone out (the last copy
+        // cut short), without holding them all: for replies of hundreds of MiB.
+        Script &stream(const QByteArray &pattern, qint64 totalBytes);
         // Writes the first n bytes of bytes, then closes.
         Script &closeAfter(const QByteArray &bytes, qsizetype n);
         // Waits, the connection open and silent.
@@ -44,12 +47,13 @@ public:
 
     private:
         friend class ScriptedServer;
-        enum class Kind { Send, Delay, Close, HoldOpen, Reset };
+        enum class Kind { Send, Stream, Delay, Close, HoldOpen, Reset };
         struct Action
         {
             Kind kind;
             QByteArray bytes;
             int ms = 0;
+            qint64 total = 0; // Stream: bytes to write in all
         };
         std::vector<Action> m_actions;
     };
@@ -88,6 +92,7 @@ private:
     void record(int index, const QByteArray &bytes);
     bool pauseFor(int ms) const;
     bool sendAll(int fd, const QByteArray &bytes) const;
+    bool sendStream(int fd, const QByteArray &pattern, qint64 total) const;
     void holdOpen(int fd, int index);
     void closeGracefully(int fd, int index);
 

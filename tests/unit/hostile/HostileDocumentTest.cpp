@@ -1,0 +1,328 @@
+// Documents that fight back: identifiers that never end, files that change or fail
+// between the scan and the read, a crowded folder, names no one should use. The
+// listing and the batch keep working, each document gets its own result.
+#include "PeakMemory.h"
+#include "QtPrinters.h"
+#include "SamplePdf.h"
+#include "docscan/DocumentFilter.h"
+#include "docscan/DocumentIdentifiers.h"
+#include "docscan/MarkerScanner.h"
+#include "fakes/FakeBatchView.h"
+#include "fakes/FakeUnlockView.h"
+#include "hostinfo/MachineIdentity.h"
+#include "hostinfo/ScopedMachineIdentity.h"
+#include "server/HttpClient.h"
+#include "support/ScriptedServer.h"
+#include "unlock/DefaultUnlockServices.h"
+#include "unlock/UnlockBatch.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+
+class HostileDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    // The bytes, then zeros up to size without using the disk (a sparse file).
+    QString sparseDocument(const QString &name, const QByteArray &start, qint64 size)
+    {
+        const QString p = path(name);
+        const int fd = ::open(QFile::encodeName(p).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, start.constData(), size_t(start.size())), start.size());
+        EXPECT_EQ(::ftruncate(fd, off_t(size)), 0);
+        ::close(fd);
+        return p;
+    }
+
+    QString sample(const QString &name, std::optional<QByteArray> documentId,
+                   std::optional<QByteArray> serviceId)
+    {
+        SamplePdfSpec spec;
+        spec.documentId = std::move(documentId);
+        spec.serviceId = std::move(serviceId);
+        const QString p = path(name);
+        EXPECT_TRUE(WriteSamplePdf(p, spec));
+        return p;
+    }
+
+    QTemporaryDir dir;
+};
+
+// Opens documents with the real backend, running `change` just before the open that
+// has number `at` (1-based): the scans open the file twice, the value read a third time.
+DocumentOpener changingOpener(int at, std::function<void(const QString &)> change)
+{
+    auto opens = std::make_shared<int>(0);
+    return [=](const QString &name) {
+        if (++*opens == at)
+            change(name);
+        return OpenDocumentFile(name);
+    };
+}
+
+// A file that hands over `good` bytes and then fails every read.
+class FailingDocumentFile : public DocumentFile
+{
+public:
+    FailingDocumentFile(std::unique_ptr<DocumentFile> file, qint64 good)
+        : m_file(std::move(file))
+        , m_left(good)
+    {}
+    qint64 read(char *data, qint64 maxSize) override
+    {
+        if (m_left <= 0)
+            return -1;
+        const qint64 n = m_file->read(data, qMin(maxSize, m_left));
+        m_left -= qMax<qint64>(n, 0);
+        return n;
+    }
+    bool seek(qint64 offset) override { return m_file->seek(offset); }
+
+private:
+    std::unique_ptr<DocumentFile> m_file;
+    qint64 m_left;
+};
+
+} // namespace
+
+TEST_F(HostileDocumentTest, IdentifierThatNeverEndsIsAReadFailureWithinBoundedMemory)
+{
+    // 300 MiB of zeros behind each marker, and no "/" anywhere after it.
+    const QString docId = sparseDocument(QStringLiteral("endless-id.pdf"),
+                                         "%PDF-1.4\n/FOPN_foweb/ /SVID(QVX)/ /DUID(", 300 * MiB);
+    const QString serviceId = sparseDocument(QStringLiteral("endless-service.pdf"),
+                                             "%PDF-1.4\n/FOPN_foweb/ /SVID(QV", 300 * MiB);
+
+    const long before = PeakResidentKiB();
+    EXPECT_EQ(GetFOProjectID(docId), std::nullopt);
+    EXPECT_EQ(GetFOServiceID(serviceId), std::nullopt);
+    EXPECT_TRUE(ExistsQVInfoTag(serviceId));
+    const long grownKiB = PeakResidentKiB() - before;
+    EXPECT_LT(grownKiB, MemoryBoundKiB) << "peak memory grew by " << grownKiB << " KiB";
+}
+
+struct Change
+{
+    const char *name;
+    std::function<void(const QString &)> apply;
+};
+
+void PrintTo(const Change &change, std::ostream *out)
+{
+    *out << change.name;
+}
+
+class FileChangedAfterTheScanTest : public HostileDocumentTest,
+                                    public ::testing::WithParamInterface<Change>
+{};
+
+// The identifier read never takes bytes from a file that is no longer the one scanned.
+TEST_P(FileChangedAfterTheScanTest, IsAReadFailureNotAnIdentifier)
+{
+    const QString doc = sample(QStringLiteral("changing.pdf"), "DOC-42", "7_GUID-1");
+    ASSERT_EQ(GetFOProjectID(doc), QStringLiteral("DOC-42"));
+    const DocumentOpener open = changingOpener(3, GetParam().apply);
+    EXPECT_EQ(ReadFOProjectID(open, doc, ScanBlockSize), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FileChangedAfterTheScanTest,
+    ::testing::Values(Change{"Vanishes", [](const QString &p) { QFile::remove(p); }},
+                      Change{"ShrinksBeforeItsMarker",
+                             [](const QString &p) { QFile::resize(p, 16); }},
+                      Change{"IsReplacedByAnotherOfTheSameSize",
+                             [](const QString &p) {
+                                 QFile file(p);
+                                 const qint64 size = file.size();
+                                 ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                                 file.write(QByteArray(size, 'x'));
+                             }},
+                      Change{"BecomesUnreadable",
+                             [](const QString &p) {
+                                 // Replaced by a folder of the same name: opened, but never read as
+                                 // a file.
+                                 QFile::remove(p);
+                                 QDir().mkdir(p);
+                             }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HostileDocumentTest, ReadThatFailsInTheKernelIsNoMarker)
+{
+    // A regular file whose read fails at once: the process's own memory at address 0.
+    const QString mem = QStringLiteral("/proc/self/mem");
+    EXPECT_EQ(ScanFile(mem, "/FOPN_foweb/"), -1);
+    EXPECT_FALSE(ExistsQVInfoTag(mem));
+    EXPECT_EQ(GetFOProjectID(mem), QString());
+}
+
+TEST_F(HostileDocumentTest, FifoAndFolderNamedAsDocumentsAreNeitherReadNorListed)
+{
+    const QString fifo = path(QStringLiteral("fifo.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QDir().mkdir(path(QStringLiteral("folder.pdf"))));
+    const QString real = sample(QStringLiteral("real.pdf"), "DOC-1", "1_G");
+
+    // No writer ever opens the FIFO: a read would wait for ever.
+    EXPECT_EQ(ScanFile(fifo, "/FOPN_foweb/"), -1);
+    EXPECT_EQ(GetFOProjectID(fifo), QString());
+    EXPECT_EQ(ScanFile(path(QStringLiteral("folder.pdf")), "/FOPN_foweb/"), -1);
+    EXPECT_EQ(ListMarkedDocuments(dir.path(), 2), QStringList{real});
+}
+
+TEST_F(HostileDocumentTest, FolderOfTenThousandFilesListsExactlyTheMarkedOnes)
+{
+    SamplePdfSpec marked;
+    marked.documentId = "DOC";
+    marked.serviceId = "1_G";
+    ASSERT_TRUE(WriteSamplePdf(path(QStringLiteral("template")), marked));
+    QFile templateFile(path(QStringLiteral("template")));
+    ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
+    const QByteArray markedBytes = templateFile.readAll();
+    templateFile.close();
+    templateFile.remove();
+
+    QStringList expected;
+    for (int i = 0; i < 10000; ++i) {
+        // Every 97th file carries the markers; the others are plain, hidden, or not ".pdf".
+        QString name = QStringLiteral("doc %1.pdf").arg(i);
+        QByteArray bytes = "%PDF-1.4\n% plain\n";
+        if (i % 97 == 0) {
+            bytes = markedBytes;
+            expected.append(path(name));
+        } else if (i % 13 == 0) {
+            name = QStringLiteral(".hidden %1.pdf").arg(i);
+            bytes = markedBytes;
+        } else if (i % 11 == 0) {
+            name = QStringLiteral("doc %1.PDF").arg(i);
+            bytes = markedBytes;
+        }
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    SortForDisplay(expected);
+
+    const std::optional<QStringList> fourJobs = ListMarkedDocuments(dir.path(), 4);
+    ASSERT_TRUE(fourJobs.has_value());
+    EXPECT_EQ(*fourJobs, expected);
+    EXPECT_EQ(ListMarkedDocuments(dir.path(), 1), fourJobs);
+    // File-manager order: "doc 97" before "doc 194" before "doc 970".
+    ASSERT_GE(fourJobs->size(), 11);
+    EXPECT_TRUE(fourJobs->at(1).endsWith(QStringLiteral("/doc 97.pdf")));
+    EXPECT_TRUE(fourJobs->at(2).endsWith(QStringLiteral("/doc 194.pdf")));
+}
+
+TEST_F(HostileDocumentTest, OddNamesAreListedAndReadByTheirNameInvalidUtf8IsLeftOut)
+{
+    const QString newline = sample(QStringLiteral("two\nlines.pdf"), "DOC-NL", "1_G-NL");
+    const QString controls = sample(QStringLiteral("tab\there\x01.pdf"), "DOC-TAB", "1_G-TAB");
+    const QString plain = sample(QStringLiteral("plain.pdf"), "DOC-PLAIN", "1_G-PLAIN");
+    // A marked document whose name is not UTF-8: made with the raw bytes.
+    ASSERT_TRUE(QFile::copy(plain, path(QStringLiteral("copy"))));
+    const QByteArray rawName = QFile::encodeName(dir.path()) + "/bad-\xff\xfe.pdf";
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(path(QStringLiteral("copy"))).constData(), rawName.constData()),
+        0);
+
+    const std::optional<QStringList> listed = ListMarkedDocuments(dir.path(), 2);
+    ASSERT_TRUE(listed.has_value());
+    QStringList expected{newline, controls, plain};
+    SortForDisplay(expected);
+    EXPECT_EQ(*listed, expected);
+    // Each listed name opens its own file.
+    EXPECT_EQ(GetFOProjectID(newline), QStringLiteral("DOC-NL"));
+    EXPECT_EQ(GetFOServiceID(controls), QStringLiteral("QV1_G-TAB"));
+}
+
+namespace {
+
+class FixedMachineIdentity : public MachineIdentity
+{
+public:
+    std::optional<quint32> volumeSerial(const QString &) const override { return 0x0BADF00Du; }
+    QString loginName() const override { return QStringLiteral("alice"); }
+    QString computerName() const override { return QStringLiteral("desk-7"); }
+};
+
+// The real services, without pauses; one document's value read fails part-way.
+class Services : public DefaultUnlockServices
+{
+public:
+    using DefaultUnlockServices::DefaultUnlockServices;
+    void delay(int) override {}
+    std::optional<QString> documentID(const QString &fileName) override
+    {
+        if (!fileName.endsWith(QStringLiteral("failing-read.pdf")))
+            return DefaultUnlockServices::documentID(fileName);
+        auto opens = std::make_shared<int>(0);
+        const DocumentOpener failing =
+            [opens](const QString &name) -> std::unique_ptr<DocumentFile> {
+            std::unique_ptr<DocumentFile> file = OpenDocumentFile(name);
+            if (++*opens < 3 || !file)
+                return file;
+            return std::make_unique<FailingDocumentFile>(std::move(file), 2);
+        };
+        return ReadFOProjectID(failing, fileName, ScanBlockSize);
+    }
+};
+
+} // namespace
+
+TEST_F(HostileDocumentTest, BatchGivesEachDocumentItsOwnResult)
+{
+    ScriptedServer server;
+    ASSERT_TRUE(server.isListening());
+    qputenv("KELVARO_PERMISSION_SERVER", server.address().toUtf8());
+    server.enqueue(ScriptedServer::reply("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nRetVal=0&"));
+    server.enqueue(ScriptedServer::reply("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nRetVal=10"));
+
+    const QString first = sample(QStringLiteral("a first.pdf"), "DOC-A", "1_GUID-A");
+    const QString endless = sparseDocument(QStringLiteral("b endless.pdf"),
+                                           "%PDF-1.4\n/FOPN_foweb/ /SVID(QV1)/ /DUID(", 300 * MiB);
+    const QString vanished = sample(QStringLiteral("c vanished.pdf"), "DOC-C", "1_GUID-C");
+    const QString failing = sample(QStringLiteral("d failing-read.pdf"), "DOC-D", "1_GUID-D");
+    const QString last = sample(QStringLiteral("e last.pdf"), "DOC-E", "1");
+    const std::optional<QStringList> listed = ListMarkedDocuments(dir.path(), 2);
+    ASSERT_EQ(listed, (QStringList{first, endless, vanished, failing, last}));
+    QFile::remove(vanished);
+
+    FixedMachineIdentity identity;
+    ScopedMachineIdentity identityScope(identity);
+    HttpClient client;
+    client.setReadTimeout(std::chrono::seconds(10));
+    client.setConnectTimeout(std::chrono::seconds(10));
+    Services services(client);
+    FakeUnlockView unlockView;
+    FakeBatchView view;
+    UnlockBatch batch(view, unlockView, services);
+    ASSERT_TRUE(batch.LoadCheckListBox(*listed));
+
+    EXPECT_FALSE(batch.ProcessFiles());
+
+    // Two requests, each naming its own document; the three failures in list order.
+    ASSERT_EQ(server.connectionCount(), 2);
+    EXPECT_TRUE(server.request(0).startsWith("GET /?Request=Unlock&GUID=GUID-A HTTP/1.1\r\n"));
+    EXPECT_TRUE(server.request(1).startsWith("GET /?Request=Unlock&DocID=DOC-E&"));
+    EXPECT_EQ(view.chlFailedFiles.texts(), (QStringList{endless, vanished, failing}));
+    EXPECT_EQ(batch.FileErrorMessages().size(), 3);
+    for (const QString &code : batch.FileErrorMessages())
+        EXPECT_EQ(code, QStringLiteral("1"));
+    EXPECT_EQ(batch.FileErrorGUIDs().size(), 3);
+}
