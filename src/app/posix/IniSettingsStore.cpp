@@ -1,12 +1,30 @@
 #include "app/posix/IniSettingsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 const QString SectionName = QStringLiteral("Relicor");
+
+// Whether QSettings can read the file at path (true when there is none). It parses a
+// file on first access, not on construction, and reports a format error only to the
+// object that parsed it (later ones share that reading), so a private copy is parsed.
+bool isReadableIni(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    const QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("check.conf"));
+    if (!dir.isValid() || !QFile::copy(path, copy))
+        return false;
+    QSettings check(copy, QSettings::IniFormat);
+    check.allKeys();
+    return check.status() == QSettings::NoError;
 }
+} // namespace
 
 IniSettingsStore::IniSettingsStore(const QString &filePath)
     : m_filePath(filePath)
@@ -38,9 +56,11 @@ SettingsValue IniSettingsStore::value(const QString &name) const
 
 bool IniSettingsStore::setText(const QString &name, const QString &text)
 {
-    QSettings settings(m_filePath, QSettings::IniFormat);
     // A file that could not be read must not be replaced by one holding only
     // this value.
+    if (!isReadableIni(m_filePath))
+        return false;
+    QSettings settings(m_filePath, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError)
         return false;
     settings.beginGroup(SectionName);
