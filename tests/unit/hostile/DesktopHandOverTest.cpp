@@ -1,0 +1,112 @@
+// What is handed to the desktop from outside text: the download page named by the server
+// and the help pages open only as web addresses; the support mail link never carries a
+// line break other than the body's own encoded ones, nor an added field.
+#include "QtPrinters.h"
+#include "app/HelpLinks.h"
+#include "fakes/FakeDesktopServices.h"
+#include "server/UpdateCheck.h"
+#include "unlock/FailureMessage.h"
+#include "unlock/FailureReview.h"
+
+#include <gtest/gtest.h>
+
+#include <QUrlQuery>
+
+TEST(DesktopHandOver, DownloadPageOpensOnlyWebAddresses)
+{
+    const struct
+    {
+        const char *address;
+        bool opens;
+    } cases[] = {
+        {"http://www.quorvane.example/download", true},
+        {"https://www.quorvane.example/download?v=2", true},
+        {"HTTPS://www.quorvane.example/", true},
+        {"file:///etc/passwd", false},
+        {"file://localhost/usr/bin/xterm", false},
+        {"javascript:alert(1)", false},
+        {"data:text/html,<script>alert(1)</script>", false},
+        {"mailto:someone@example.com", false},
+        {"smb://server/share/setup.exe", false},
+        {"ftp://www.quorvane.example/setup", false},
+        {"/usr/bin/xterm", false},
+        {"xterm", false},
+        {"http:/relative", false},
+        {"http://", false},
+        {" http://www.quorvane.example/", false},
+        {"http://www.quorvane.example/\nfile:///etc/passwd", false},
+        {"http://www.quorvane.example/\x01", false},
+        {"", false},
+    };
+    for (const auto &c : cases) {
+        FakeDesktopServices desktop;
+        TClientDataFromServer data;
+        data.DownloadInfoURL = QString::fromUtf8(c.address);
+        EXPECT_EQ(OpenDownloadInfoURL(desktop, data), c.opens) << c.address;
+        if (c.opens) {
+            ASSERT_EQ(desktop.openedUrls.size(), 1) << c.address;
+            const QString scheme = desktop.openedUrls.first().scheme();
+            EXPECT_TRUE(scheme == u"http" || scheme == u"https") << c.address;
+        } else {
+            EXPECT_TRUE(desktop.openedUrls.isEmpty()) << c.address;
+        }
+    }
+}
+
+// The help page's links come from the build's configuration; each is a web address, so a
+// click can hand it over as one.
+TEST(DesktopHandOver, HelpLinksAreWebAddresses)
+{
+    for (const QString &language : {QStringLiteral("english"), QStringLiteral("danish")}) {
+        const THelpLinkRecord links = HelpLinksFor(language);
+        for (const QString &link :
+             {links.Link_DRM, links.Link_KVR_FAQ, links.Link_FileOpen_FAQ, links.Link_Company})
+            EXPECT_TRUE(IsWebAddress(link)) << link.toStdString();
+    }
+}
+
+namespace {
+
+// The mail link's fields as a mail program reads them, after percent-decoding.
+QList<QPair<QString, QString>> mailFields(const QUrl &url)
+{
+    return QUrlQuery(url.query(QUrl::FullyEncoded)).queryItems(QUrl::FullyDecoded);
+}
+
+} // namespace
+
+TEST(DesktopHandOver, MailLinkCarriesNoRawLineBreakAndNoAddedField)
+{
+    const QString guid = QStringLiteral("G-1\r\nBcc: evil@example.com&cc=evil@example.com#x%0A");
+    const QString body = BuildErrorMailBody(7, guid);
+    const struct
+    {
+        const char *name;
+        QString address;
+    } cases[] = {
+        {"plain", QStringLiteral("support@quorvane.example")},
+        {"line breaks", QStringLiteral("support@quorvane.example\r\nBcc: evil@example.com")},
+        {"added fields", QStringLiteral("support@quorvane.example?cc=evil@example.com&bcc=x")},
+        {"fragment", QStringLiteral("support@quorvane.example#?body=other")},
+    };
+    for (const auto &c : cases) {
+        const QUrl url = SupportMailUrl(BuildSupportMailLink(c.address, SupportMailSubject, body));
+        ASSERT_TRUE(url.isValid()) << c.name;
+        const QByteArray encoded = url.toEncoded();
+        EXPECT_FALSE(encoded.contains('\r') || encoded.contains('\n')) << c.name;
+        EXPECT_EQ(url.scheme(), QStringLiteral("mailto")) << c.name;
+        EXPECT_FALSE(url.hasFragment()) << c.name;
+
+        // Exactly the two fields; the address, the body and its GUID keep every character.
+        const QList<QPair<QString, QString>> fields = mailFields(url);
+        ASSERT_EQ(fields.size(), 2) << c.name << ": " << url.toString().toStdString();
+        EXPECT_EQ(fields[0].first, QStringLiteral("subject"));
+        EXPECT_EQ(fields[1].first, QStringLiteral("body"));
+        EXPECT_EQ(url.path(QUrl::FullyDecoded), c.address) << c.name;
+        const QString decodedBody = fields[1].second;
+        EXPECT_TRUE(decodedBody.contains(guid)) << c.name;
+        // The body's line breaks: after the message line and after the GUID line; the
+        // GUID's own CR LF is one more, inside the GUID, not a new field.
+        EXPECT_EQ(decodedBody.count(QStringLiteral("\r\n")), 3) << c.name;
+    }
+}
