@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# unlock-road.sh KELVARO SERVER SAMPLE_PDF PLUGIN_DIR RESOURCES ARTEFACTS
+#
+# The road of documents through the real program, driven by keyboard and mouse under a private
+# X server, with the real one-second pauses: welcome page, selection of every listed document,
+# confirmation, processing, the error page for the one document the server does not know, the
+# server learning it, Back (the retry of that document alone), the success page and Finish.
+# The program is followed through the page-trace plugin (page changes, button bar) and the
+# reference server's request log (which requests came, in which order, with which cookie).
+# Screenshots of the error and success pages are left in ARTEFACTS.
+source "$(dirname "$0")/../lib.sh"
+
+kelvaro=$1 server=$2 samplePdf=$3 pluginDir=$4 resources=$5 artefacts=$6
+
+mkdir -p "$artefacts" || e2e_fail "cannot create $artefacts"
+rm -f "$artefacts"/*.png
+
+fail()
+{
+    import -window root "$artefacts/failure.png" 2>/dev/null
+    e2e_log "page trace:" && cat "$work/pages.log" >&2 2>/dev/null
+    e2e_log "server log:" && cat "$work/server.log" >&2 2>/dev/null
+    e2e_log "program output:" && cat "$work/kelvaro.out" >&2 2>/dev/null
+    e2e_fail "$*"
+}
+
+e2e_start_xvfb
+work=$(e2e_scratch_dir)
+docs=$work/documents
+mkdir -p "$docs" "$work/home" "$work/config/Quorvane" "$work/runtime" && chmod 700 "$work/runtime"
+
+# --- the machine's identifiers, as the program reads them -----------------------------------
+# DiskID: the two halves of the root file system's id, exclusive-or'ed, in decimal.
+fsid=$(stat -f -c %i / 2>/dev/null)
+diskID=
+if [[ "$fsid" =~ ^[0-9a-fA-F]{1,16}$ ]]; then
+    fsid=$(printf '%16s' "$fsid" | tr ' ' 0)
+    serial=$(((0x${fsid:0:8}) ^ (0x${fsid:8:8})))
+    ((serial != 0)) && diskID=$serial
+fi
+userID=$(id -un)
+hostID=$(uname -n)
+hostID=${hostID%%.*}
+
+# Catalogue fields: blanks, "%" and "*" written as %XX.
+catalogueField()
+{
+    local s=${1//%/%25}
+    s=${s// /%20}
+    s=${s//$'\t'/%09}
+    printf '%s' "${s//\*/%2A}"
+}
+
+# --- documents -------------------------------------------------------------------------------
+guidA=0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D
+guidC=7F6E5D4C-3B2A-4190-8F7E-6D5C4B3A2910
+"$samplePdf" --duid KV-DOC-0001 --svid "12_$guidA" "$docs/a-field-guide.pdf" || fail "sample A"
+"$samplePdf" --duid KV-DOC-0003 --svid "12_$guidC" "$docs/c-atlas.pdf" || fail "sample C"
+# Carries no service-ID marker: never listed, so never requested.
+"$samplePdf" "$docs/d-plain.pdf" || fail "sample D"
+# The identifier road needs the volume serial the program reads; without one the program
+# rightly stops before asking the server, which is not this test's subject.
+withIdentifiers=false
+if [[ -n "$diskID" && "$userID$hostID" =~ ^[A-Za-z0-9._-]+$ ]]; then
+    withIdentifiers=true
+    "$samplePdf" --duid KV-DOC-0002 --svid 12 "$docs/b-handbook.pdf" || fail "sample B"
+else
+    e2e_log "no volume serial or unusual names here: the identifier road is left out"
+fi
+
+{
+    echo "guid $guidA 0"
+    echo "doc KV-DOC-0002 $(catalogueField "$diskID") $(catalogueField "$userID") $(catalogueField "$hostID") 10"
+} >"$work/catalogue-1"
+# The second server has learnt document C.
+cp "$work/catalogue-1" "$work/catalogue-2" && echo "guid $guidC 0" >>"$work/catalogue-2"
+
+# --- the reference server ----------------------------------------------------------------------
+serverPid=
+serverOut=
+serverStarts=0
+# The server said where it listens, or gave up.
+serverSettled()
+{
+    grep -qs '^listening on ' "$serverOut" || ! kill -0 "$serverPid" 2>/dev/null
+}
+# startServer CATALOGUE PORT: starts it and sets port (0 lets it pick one). Retries a refused
+# bind: the old server's port may take a moment to come free.
+startServer()
+{
+    local catalogue=$1 wanted=$2 attempt
+    for ((attempt = 0; attempt < 50; attempt++)); do
+        serverOut=$work/server-$((++serverStarts)).out
+        "$server" --port "$wanted" --catalogue "$catalogue" --version 2.0.0.1066 \
+            --info-url http://downloads.quorvane.example/kelvaro --log "$work/server.log" \
+            >"$serverOut" 2>&1 &
+        serverPid=$!
+        e2e_track "$serverPid"
+        e2e_wait_for 20 serverSettled
+        port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]\+\)$/\1/p' "$serverOut")
+        [[ -n "$port" ]] && return 0
+        kill "$serverPid" 2>/dev/null
+        wait "$serverPid" 2>/dev/null
+        sleep 0.2
+    done
+    cat "$serverOut" >&2
+    fail "the reference server did not start"
+}
+stopServer()
+{
+    kill "$serverPid" 2>/dev/null
+    wait "$serverPid" 2>/dev/null
+}
+startServer "$work/catalogue-1" 0
+
+# --- the program ------------------------------------------------------------------------------
+printf '[Relicor]\nLastDirectory="%s"\nSupportMailAddress=support@quorvane.example\n' \
+    "$(sed 's/[\\"]/\\&/g' <<<"$docs")" >"$work/config/Quorvane/Relicor.conf"
+
+(
+    cd "$resources" || exit 1
+    exec env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+        KELVARO_NETWORK_STATE=online KELVARO_PERMISSION_SERVER="http://127.0.0.1:$port" \
+        QT_PLUGIN_PATH="$pluginDir" QT_QPA_GENERIC_PLUGINS="kelvaro-page-trace:$work/pages.log" \
+        "$kelvaro"
+) >"$work/kelvaro.out" 2>&1 &
+kelvaroPid=$!
+e2e_track "$kelvaroPid"
+
+# traceCount LINE: how often LINE stands in the page trace.
+traceCount()
+{
+    local n
+    n=$(grep -cxF -- "$1" "$work/pages.log" 2>/dev/null)
+    printf '%s\n' "${n:-0}"
+}
+traceHas() { (($(traceCount "$1") >= $2)); }
+# waitTrace LINE N SECONDS: until LINE stands at least N times in the trace.
+waitTrace()
+{
+    e2e_wait_for "$3" traceHas "$1" "$2" || fail "waited $3 s for \"$1\" (${2}x)"
+}
+pressKey()
+{
+    xdotool windowfocus --sync "$window" >/dev/null 2>&1
+    xdotool key "$1"
+}
+
+waitTrace "page PageWelcome" 1 60
+window=$(e2e_wait_window '^Kelvaro$' 30) || fail "no window"
+# The update check ran before the window appeared.
+grep -q 'Request=ClientCheckUpdate' "$work/server.log" || fail "no update check"
+
+# Welcome -> selection.
+pressKey Return
+waitTrace "page PageSelectDocuments" 1 30
+
+# Select every listed document: a click into the empty part of the file list gives it the
+# focus, Ctrl+A selects. The folder may still be being listed, so repeat until Next shows.
+nexts=$(traceCount "button +Next")
+deadline=$((SECONDS + 40))
+until traceHas "button +Next" $((nexts + 1)); do
+    ((SECONDS < deadline)) || fail "Next never appeared on the selection page"
+    xdotool windowfocus --sync "$window" >/dev/null 2>&1
+    xdotool mousemove --window "$window" 650 420 click 1
+    xdotool key ctrl+a
+    e2e_wait_for 3 traceHas "button +Next" $((nexts + 1))
+done
+
+# Selection -> confirmation -> processing -> error page.
+pressKey Return
+waitTrace "page PageConfirmDocuments" 1 30
+pressKey Return
+waitTrace "page PageProcessDocuments" 1 30
+e2e_wait_for 90 eval 'traceHas "page PageError" 1 || traceHas "page PageSuccess" 1' ||
+    fail "the first run did not end"
+traceHas "page PageError" 1 || fail "the first run ended on the success page"
+import -window root "$artefacts/error-page.png"
+
+# The server learns document C; the program's next connection reaches the new one.
+stopServer
+startServer "$work/catalogue-2" "$port"
+
+# Back on the error page retries the failed document.
+pressKey alt+b
+waitTrace "page PageProcessDocuments" 2 30
+e2e_wait_for 60 eval 'traceHas "page PageError" 2 || traceHas "page PageSuccess" 1' ||
+    fail "the retry did not end"
+traceHas "page PageSuccess" 1 || fail "the retry ended on the error page"
+import -window root "$artefacts/success-page.png"
+
+# Finish ends the program and saves the folder.
+pressKey Return
+# (Waited for here, not in a subshell: only this shell can collect the exit code.)
+e2e_wait_for 30 eval '! kill -0 "$kelvaroPid" 2>/dev/null' || fail "Finish did not end the program"
+rc=0
+wait "$kelvaroPid" || rc=$?
+[[ "$rc" == 0 ]] || fail "the program ended with $rc"
+stopServer
+
+# --- what happened -----------------------------------------------------------------------------
+expectedPages=$'page PageWelcome\npage PageSelectDocuments\npage PageConfirmDocuments
+page PageProcessDocuments\npage PageError\npage PageProcessDocuments\npage PageSuccess'
+pages=$(grep '^page ' "$work/pages.log")
+[[ "$pages" == "$expectedPages" ]] || fail "pages, in order:"$'\n'"$pages"
+
+mapfile -t log <"$work/server.log"
+cookie=${log[1]#*$'\t'}
+[[ "$cookie" =~ ^Cookie:\ session=[0-9a-f]{32}$ ]] || fail "no session cookie sent back: ${log[1]}"
+expected=("GET /?Request=ClientCheckUpdate HTTP/1.1"$'\t'"(no cookie)"
+    "GET /?Request=Unlock&GUID=$guidA HTTP/1.1"$'\t'"$cookie")
+if $withIdentifiers; then
+    expected+=("GET /?Request=Unlock&DocID=KV-DOC-0002&DiskID=$diskID&UserID=$userID&HostID=$hostID HTTP/1.1"$'\t'"$cookie")
+fi
+# C in the first run, and alone in the retry, to the second server with the first one's cookie.
+expected+=("GET /?Request=Unlock&GUID=$guidC HTTP/1.1"$'\t'"$cookie"
+    "GET /?Request=Unlock&GUID=$guidC HTTP/1.1"$'\t'"$cookie")
+if [[ "$(printf '%s\n' "${log[@]}")" != "$(printf '%s\n' "${expected[@]}")" ]]; then
+    e2e_log "expected requests:" && printf '%s\n' "${expected[@]}" >&2
+    fail "the server saw other requests"
+fi
+
+grep -qxF "LastDirectory=$docs" "$work/config/Quorvane/Relicor.conf" ||
+    fail "Finish did not save the folder: $(cat "$work/config/Quorvane/Relicor.conf")"
+
+e2e_log "the road ran: error page, retry, success"
+exit 0
