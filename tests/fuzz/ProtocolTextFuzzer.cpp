@@ -65,7 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString value = GetTokenValue(str.text(), token.text(), delimiter.text());
     fuzz::check(value == plainTokenValue(str.text(), token.text(), delimiter.text()),
                 "GetTokenValue differs from its rule");
-    fuzz::check(value.isEmpty() || str.text().contains(value), "a value that is not in the reply");
+    // The rule cuts str + delimiter, so a delimiter that overlaps itself can leave part of
+    // its own copy in the last segment ("aX" cut at "aXa"); nothing else is ever added.
+    fuzz::check(value.isEmpty() || (str.text() + delimiter.text()).contains(value),
+                "a value that is neither in the reply nor in its delimiter");
 
     // The reply's usual form too: "&"-separated segments read by the protocol's names.
     for (const QString &name :

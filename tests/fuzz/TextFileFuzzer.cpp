@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             expected.chop(1);
         const QString joined = lines.join(u'\n');
         fuzz::check(joined == expected, "ASCII text read differently");
-        fuzz::check(!expected.isEmpty() || lines.isEmpty(), "lines from an empty file");
+        fuzz::check(lines.isEmpty() == bytes.isEmpty(), "lines from an empty file, or none");
     }
     return 0;
 }
