@@ -1,0 +1,91 @@
+// The window's own hand-overs of outside addresses: the download link of the update notice
+// (the address comes from the server) and the help page's links open only web addresses.
+#include "QtPrinters.h"
+#include "app/HelpLinks.h"
+#include "fakes/FakeDesktopServices.h"
+#include "fakes/FakeSettingsStore.h"
+#include "server/UpdateCheck.h"
+#include "ui/TfrmRelicorMain.h"
+#include "ui/widgets/LinkLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const char *const Addresses[] = {
+    "http://www.quorvane.example/download",
+    "https://www.quorvane.example/download",
+    "file:///etc/passwd",
+    "javascript:alert(1)",
+    "smb://server/share/setup.exe",
+    "/usr/bin/xterm",
+    "http://www.quorvane.example/\nfile:///etc/passwd",
+};
+
+bool isWebAddressCase(const QString &address)
+{
+    return address == u"http://www.quorvane.example/download" ||
+           address == u"https://www.quorvane.example/download";
+}
+
+struct Window
+{
+    explicit Window(const QString &downloadAddress)
+    {
+        CheckForUpdates = true;
+        auto desktopFake = std::make_unique<FakeDesktopServices>();
+        desktop = desktopFake.get();
+        TfrmRelicorMain::Services services;
+        services.settingsStore = std::make_unique<FakeSettingsStore>();
+        services.desktopServices = std::move(desktopFake);
+        services.connectionTest = [] { return true; };
+        services.updateRequest = [downloadAddress](const QString &) {
+            return QStringLiteral("RetVal=0&Version=999.0.0.0&DownloadInfoURL=") + downloadAddress +
+                   QStringLiteral("&DownloadSetupURL=&DownloadUpdateOnlyURL=");
+        };
+        services.quit = [] {};
+        window = std::make_unique<TfrmRelicorMain>(std::move(services));
+    }
+
+    LinkLabel *label(const char *name) const { return window->findChild<LinkLabel *>(name); }
+
+    FakeDesktopServices *desktop = nullptr;
+    std::unique_ptr<TfrmRelicorMain> window;
+};
+
+} // namespace
+
+TEST(WindowHandOver, DownloadLinkFromTheServerOpensOnlyWebAddresses)
+{
+    for (const char *address : Addresses) {
+        Window w(QString::fromUtf8(address));
+        LinkLabel *link = w.label("lblInfoLink");
+        ASSERT_NE(link, nullptr);
+        emit link->linkClicked(0, QStringLiteral("here"), QString());
+        if (isWebAddressCase(QString::fromUtf8(address))) {
+            ASSERT_EQ(w.desktop->openedUrls.size(), 1) << address;
+            EXPECT_EQ(w.desktop->openedUrls.first().toString(), QString::fromUtf8(address));
+        } else {
+            EXPECT_TRUE(w.desktop->openedUrls.isEmpty()) << address;
+        }
+    }
+}
+
+TEST(WindowHandOver, HelpLinksOpenOnlyWebAddresses)
+{
+    Window w(QStringLiteral("http://www.quorvane.example/"));
+    LinkLabel *help = w.label("JvLinkLabel1");
+    ASSERT_NE(help, nullptr);
+    const THelpLinkRecord shipped = HelpLinkRec;
+    for (const char *address : Addresses) {
+        w.desktop->openedUrls.clear();
+        const QString text = QString::fromUtf8(address);
+        HelpLinkRec = THelpLinkRecord{text, text, text, text};
+        for (int link = 0; link < 4; ++link)
+            emit help->linkClicked(link, QStringLiteral("link"), QString());
+        EXPECT_EQ(w.desktop->openedUrls.size(), isWebAddressCase(text) ? 4 : 0) << address;
+    }
+    HelpLinkRec = shipped;
+}
