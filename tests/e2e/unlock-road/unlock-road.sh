@@ -19,7 +19,7 @@ fail()
 {
     import -window root "$artefacts/failure.png" 2>/dev/null
     e2e_log "page trace:" && cat "$work/pages.log" >&2 2>/dev/null
-    e2e_log "server log:" && cat "$work/server.log" >&2 2>/dev/null
+    e2e_log "server logs:" && cat "$work"/server-[12].log >&2 2>/dev/null
     e2e_log "program output:" && cat "$work/kelvaro.out" >&2 2>/dev/null
     e2e_fail "$*"
 }
@@ -68,10 +68,11 @@ else
     e2e_log "no volume serial or unusual names here: the identifier road is left out"
 fi
 
-{
-    echo "guid $guidA 0"
-    echo "doc KV-DOC-0002 $(catalogueField "$diskID") $(catalogueField "$userID") $(catalogueField "$hostID") 10"
-} >"$work/catalogue-1"
+echo "guid $guidA 0" >"$work/catalogue-1"
+if $withIdentifiers; then
+    echo "doc KV-DOC-0002 $(catalogueField "$diskID") $(catalogueField "$userID")" \
+        "$(catalogueField "$hostID") 10" >>"$work/catalogue-1"
+fi
 # The second server has learnt document C.
 cp "$work/catalogue-1" "$work/catalogue-2" && echo "guid $guidC 0" >>"$work/catalogue-2"
 
@@ -84,15 +85,15 @@ serverSettled()
 {
     grep -qs '^listening on ' "$serverOut" || ! kill -0 "$serverPid" 2>/dev/null
 }
-# startServer CATALOGUE PORT: starts it and sets port (0 lets it pick one). Retries a refused
-# bind: the old server's port may take a moment to come free.
+# startServer CATALOGUE PORT LOG: starts it and sets port (0 lets it pick one). Retries a
+# refused bind: the old server's port may take a moment to come free.
 startServer()
 {
-    local catalogue=$1 wanted=$2 attempt
+    local catalogue=$1 wanted=$2 requestLog=$3 attempt
     for ((attempt = 0; attempt < 50; attempt++)); do
-        serverOut=$work/server-$((++serverStarts)).out
+        serverOut=$work/server-start-$((++serverStarts)).out
         "$server" --port "$wanted" --catalogue "$catalogue" --version 2.0.0.1066 \
-            --info-url http://downloads.quorvane.example/kelvaro --log "$work/server.log" \
+            --info-url http://downloads.quorvane.example/kelvaro --log "$requestLog" \
             >"$serverOut" 2>&1 &
         serverPid=$!
         e2e_track "$serverPid"
@@ -111,7 +112,7 @@ stopServer()
     kill "$serverPid" 2>/dev/null
     wait "$serverPid" 2>/dev/null
 }
-startServer "$work/catalogue-1" 0
+startServer "$work/catalogue-1" 0 "$work/server-1.log"
 
 # --- the program ------------------------------------------------------------------------------
 printf '[Relicor]\nLastDirectory="%s"\nSupportMailAddress=support@quorvane.example\n' \
@@ -145,15 +146,26 @@ pressKey()
     xdotool windowfocus --sync "$window" >/dev/null 2>&1
     xdotool key "$1"
 }
+# pressUntil KEY LINE N: presses KEY until LINE stands N times in the trace. A key that comes
+# before the window takes input is lost; pressing again is harmless on these pages once the
+# first press did arrive, but wait long enough that it rarely comes to that.
+pressUntil()
+{
+    local attempt
+    for ((attempt = 0; attempt < 3; attempt++)); do
+        pressKey "$1"
+        e2e_wait_for 20 traceHas "$2" "$3" && return 0
+    done
+    fail "pressed $1 three times without \"$2\" (${3}x)"
+}
 
 waitTrace "page PageWelcome" 1 60
 window=$(e2e_wait_window '^Kelvaro$' 30) || fail "no window"
 # The update check ran before the window appeared.
-grep -q 'Request=ClientCheckUpdate' "$work/server.log" || fail "no update check"
+grep -q 'Request=ClientCheckUpdate' "$work/server-1.log" || fail "no update check"
 
 # Welcome -> selection.
-pressKey Return
-waitTrace "page PageSelectDocuments" 1 30
+pressUntil Return "page PageSelectDocuments" 1
 
 # Select every listed document: a click into the empty part of the file list gives it the
 # focus, Ctrl+A selects. The folder may still be being listed, so repeat until Next shows.
@@ -168,10 +180,8 @@ until traceHas "button +Next" $((nexts + 1)); do
 done
 
 # Selection -> confirmation -> processing -> error page.
-pressKey Return
-waitTrace "page PageConfirmDocuments" 1 30
-pressKey Return
-waitTrace "page PageProcessDocuments" 1 30
+pressUntil Return "page PageConfirmDocuments" 1
+pressUntil Return "page PageProcessDocuments" 1
 e2e_wait_for 90 eval 'traceHas "page PageError" 1 || traceHas "page PageSuccess" 1' ||
     fail "the first run did not end"
 traceHas "page PageError" 1 || fail "the first run ended on the success page"
@@ -179,20 +189,23 @@ import -window root "$artefacts/error-page.png"
 
 # The server learns document C; the program's next connection reaches the new one.
 stopServer
-startServer "$work/catalogue-2" "$port"
+startServer "$work/catalogue-2" "$port" "$work/server-2.log"
 
 # Back on the error page retries the failed document.
-pressKey alt+b
-waitTrace "page PageProcessDocuments" 2 30
+pressUntil alt+b "page PageProcessDocuments" 2
 e2e_wait_for 60 eval 'traceHas "page PageError" 2 || traceHas "page PageSuccess" 1' ||
     fail "the retry did not end"
 traceHas "page PageSuccess" 1 || fail "the retry ended on the error page"
 import -window root "$artefacts/success-page.png"
 
 # Finish ends the program and saves the folder.
-pressKey Return
 # (Waited for here, not in a subshell: only this shell can collect the exit code.)
-e2e_wait_for 30 eval '! kill -0 "$kelvaroPid" 2>/dev/null' || fail "Finish did not end the program"
+programEnded() { ! kill -0 "$kelvaroPid" 2>/dev/null; }
+for ((attempt = 0; attempt < 3; attempt++)); do
+    pressKey Return
+    e2e_wait_for 20 programEnded && break
+done
+programEnded || fail "Finish did not end the program"
 rc=0
 wait "$kelvaroPid" || rc=$?
 [[ "$rc" == 0 ]] || fail "the program ended with $rc"
@@ -204,20 +217,25 @@ page PageProcessDocuments\npage PageError\npage PageProcessDocuments\npage PageS
 pages=$(grep '^page ' "$work/pages.log")
 [[ "$pages" == "$expectedPages" ]] || fail "pages, in order:"$'\n'"$pages"
 
-mapfile -t log <"$work/server.log"
-cookie=${log[1]#*$'\t'}
-[[ "$cookie" =~ ^Cookie:\ session=[0-9a-f]{32}$ ]] || fail "no session cookie sent back: ${log[1]}"
+# The first server: the update check without a cookie, then A, B and C, each with the cookie
+# the first reply set.
+mapfile -t log <"$work/server-1.log"
+cookie=${log[1]-}
+cookie=${cookie#*$'\t'}
+[[ "$cookie" =~ ^Cookie:\ session=[0-9a-f]{32}$ ]] || fail "no session cookie sent back: ${log[1]-}"
 expected=("GET /?Request=ClientCheckUpdate HTTP/1.1"$'\t'"(no cookie)"
     "GET /?Request=Unlock&GUID=$guidA HTTP/1.1"$'\t'"$cookie")
 if $withIdentifiers; then
     expected+=("GET /?Request=Unlock&DocID=KV-DOC-0002&DiskID=$diskID&UserID=$userID&HostID=$hostID HTTP/1.1"$'\t'"$cookie")
 fi
-# C in the first run, and alone in the retry, to the second server with the first one's cookie.
-expected+=("GET /?Request=Unlock&GUID=$guidC HTTP/1.1"$'\t'"$cookie"
-    "GET /?Request=Unlock&GUID=$guidC HTTP/1.1"$'\t'"$cookie")
-if [[ "$(printf '%s\n' "${log[@]}")" != "$(printf '%s\n' "${expected[@]}")" ]]; then
-    e2e_log "expected requests:" && printf '%s\n' "${expected[@]}" >&2
-    fail "the server saw other requests"
+expected+=("GET /?Request=Unlock&GUID=$guidC HTTP/1.1"$'\t'"$cookie")
+# The second server: C alone, still with the first server's cookie (the client keeps it).
+expected2=("GET /?Request=Unlock&GUID=$guidC HTTP/1.1"$'\t'"$cookie")
+if [[ "$(printf '%s\n' "${log[@]}")" != "$(printf '%s\n' "${expected[@]}")" ||
+    "$(cat "$work/server-2.log")" != "$(printf '%s\n' "${expected2[@]}")" ]]; then
+    e2e_log "expected requests, first server:" && printf '%s\n' "${expected[@]}" >&2
+    e2e_log "expected requests, second server:" && printf '%s\n' "${expected2[@]}" >&2
+    fail "the servers saw other requests"
 fi
 
 grep -qxF "LastDirectory=$docs" "$work/config/Quorvane/Relicor.conf" ||
