@@ -1,22 +1,32 @@
 #include "ui/TfrmRelicorMain.h"
 
 #include "app/DesktopServices.h"
+#include "app/HelpLinks.h"
 #include "app/Settings.h"
+#include "app/TfrmAboutBox.h"
 #include "app/guard/TJustOne.h"
 #include "hostinfo/DeferredQuit.h"
+#include "hostinfo/HostInfo.h"
 #include "server/HttpClient.h"
 #include "server/ServerTransport.h"
 #include "server/UpdateCheck.h"
+#include "ui/ListWidgetCheckList.h"
+#include "ui/browser/DocumentBrowser.h"
 #include "ui/widgets/CaptionPanel.h"
 #include "ui/widgets/GradientHeaderPanel.h"
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/WaitingGradient.h"
 #include "ui/widgets/WizardControl.h"
 #include "ui/widgets/WizardPage.h"
+#include "unlock/DefaultUnlockServices.h"
+#include "unlock/FailureReview.h"
+#include "unlock/UnlockBatch.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -133,6 +144,7 @@ TfrmRelicorMain::TfrmRelicorMain(Services services, QWidget *parent)
     , FDesktopServices(std::move(services.desktopServices))
     , FConnectionTest(std::move(services.connectionTest))
     , FUpdateCheck(std::move(services.updateCheck))
+    , FUpdateRequest(std::move(services.updateRequest))
     , FQuit(std::move(services.quit))
 {
     initPictures();
@@ -164,7 +176,10 @@ TfrmRelicorMain::TfrmRelicorMain(Services services, QWidget *parent)
     // The parts, in the order the window's layout gives them.
     createHeader();
     createWizard();
+    if (services.reportMessage)
+        FDocumentBrowser->setMessageReporter(std::move(services.reportMessage));
     HTTPClient = std::make_unique<HttpClient>();
+    createUnlockRun(std::move(services.unlockServices));
     // The single-instance guard, before any setting is read, text loaded or request sent.
     JustOne1 =
         services.windowSystem ? new TJustOne(this, *services.windowSystem) : new TJustOne(this);
@@ -175,6 +190,16 @@ TfrmRelicorMain::TfrmRelicorMain(Services services, QWidget *parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction *Copymessagetoclipboard1 = PopupMenu2->addAction(CopyMessageMenuCaption);
+    Copymessagetoclipboard1->setObjectName(QStringLiteral("Copymessagetoclipboard1"));
+    connect(Copymessagetoclipboard1, &QAction::triggered, this,
+            [this] { Copymessagetoclipboard1Click(); });
+    QAction *Sendmailtosupport1 = PopupMenu2->addAction(SendMailMenuCaption);
+    Sendmailtosupport1->setObjectName(QStringLiteral("Sendmailtosupport1"));
+    connect(Sendmailtosupport1, &QAction::triggered, this, [this] { Sendmailtosupport1Click(); });
+    PopupMenu2->addSeparator();
+    // Choosing it only closes the menu.
+    PopupMenu2->addAction(CancelMenuCaption)->setObjectName(QStringLiteral("Cancelmenu1"));
 
     // Loading is complete: the wizard selects its first page, once.
     JvWizard1->selectFirstPage();
@@ -188,9 +213,16 @@ bool TfrmRelicorMain::AnotherCopyRunning() const
 
 TfrmRelicorMain::~TfrmRelicorMain()
 {
-    // No page-change handler may run into a half-destroyed window.
+    // No page-change handler may run into a half-destroyed window, nor a signal of a control
+    // that goes down after the unlock run has gone.
     JvWizard1->setOnActivePageChanging(nullptr);
     JvWizard1->setOnActivePageChanged(nullptr);
+    for (QObject *sender : std::initializer_list<QObject *>{
+             chlSelectedFiles, chlFailedFiles, chbShowErrorMsg, Label5, FDocumentBrowser,
+             JvLinkLabel1, lblInfoLink, FBalloonHintTimer})
+        disconnect(sender, nullptr, this, nullptr);
+    chlFailedFiles->removeEventFilter(this);
+    Label5->removeEventFilter(this);
     FormDestroy();
     if (frmRelicorMain == this)
         frmRelicorMain = nullptr;
@@ -255,6 +287,7 @@ void TfrmRelicorMain::createWizard()
     lblInfoLink->setObjectName(QStringLiteral("lblInfoLink"));
     lblInfoLink->setGeometry(144, 445, 369, 14);
     lblInfoLink->setFont(arial(11));
+    connect(lblInfoLink, &LinkLabel::linkClicked, this, &TfrmRelicorMain::lblInfoLinkLinkClick);
 
     for (WizardPage *page : {PageWelcome, PageSelectDocuments, PageConfirmDocuments,
                              PageProcessDocuments, PageSuccess, PageError, PageCancel})
@@ -296,15 +329,11 @@ void TfrmRelicorMain::createPageWelcome()
     memEULA = new QPlainTextEdit(body);
     memEULA->setObjectName(QStringLiteral("memEULA"));
     memEULA->setFrameShape(QFrame::NoFrame);
+    // Read-only but enabled, so the whole agreement can be scrolled and read; it takes no
+    // focus, so Enter still presses Next.
     memEULA->setReadOnly(true);
-    memEULA->setEnabled(false);
+    memEULA->setFocusPolicy(Qt::NoFocus);
     memEULA->setFont(arial(11, true));
-    // Disabled, yet meant to be read: keep the text dark on white.
-    QPalette memoPalette = memEULA->palette();
-    memoPalette.setColor(QPalette::Disabled, QPalette::Text,
-                         memoPalette.color(QPalette::Active, QPalette::Text));
-    memoPalette.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
-    memEULA->setPalette(memoPalette);
 
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(16, 4, 16, 8);
@@ -320,12 +349,21 @@ void TfrmRelicorMain::createPageSelectDocuments()
         QStringLiteral("Please note - you will be able to select documents sold and encrypted by "
                        "Quorvane Foundation only."));
     PageSelectDocuments->setVisibleButtons(bkBack | bkCancel | bkHelp);
-    // The document browser goes here.
     pnlDocumentBrowser = new QWidget(PageSelectDocuments->body());
     pnlDocumentBrowser->setObjectName(QStringLiteral("pnlDocumentBrowser"));
     auto *column = new QVBoxLayout(PageSelectDocuments->body());
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(pnlDocumentBrowser);
+
+    FDocumentBrowser = new DocumentBrowser(*FDesktopServices, pnlDocumentBrowser);
+    FDocumentBrowser->setObjectName(QStringLiteral("DocumentBrowser"));
+    auto *browserLayout = new QVBoxLayout(pnlDocumentBrowser);
+    browserLayout->setContentsMargins(0, 0, 0, 0);
+    browserLayout->addWidget(FDocumentBrowser);
+    connect(FDocumentBrowser, &DocumentBrowser::selectionButtonsChanged, this,
+            &TfrmRelicorMain::setSelectionPageButtons);
+    connect(FDocumentBrowser, &DocumentBrowser::lastDirectoryChanged, this,
+            [this](const QString &dir) { FLastDirectory = dir; });
 }
 
 void TfrmRelicorMain::createPageConfirmDocuments()
@@ -373,6 +411,7 @@ void TfrmRelicorMain::createPageProcessDocuments()
     imgOnlineStatus = new QLabel(body);
     imgOnlineStatus->setObjectName(QStringLiteral("imgOnlineStatus"));
     imgOnlineStatus->setFixedSize(32, 32);
+    imgOnlineStatus->setPixmap(imgOffline->pixmap()); // at rest: offline
 
     auto *statusPanel = new QFrame(body);
     statusPanel->setObjectName(QStringLiteral("pnlStatus"));
@@ -439,8 +478,15 @@ void TfrmRelicorMain::createPageError()
     JvCaptionPanel1->setCaption(QStringLiteral("Error message"));
     Label5 =
         label(QStringLiteral("Label5"), QStringLiteral("Error message"), JvCaptionPanel1->body());
-    Label5->setToolTip(QStringLiteral("Click on the error message for options"));
+    Label5->setToolTip(ErrorMessageHint);
     Label5->setWordWrap(true);
+    Label5->setCursor(Qt::PointingHandCursor);
+    Label5->installEventFilter(this);
+    Label5->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Label5, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (PopupMenu2)
+            PopupMenu2->popup(Label5->mapToGlobal(pos));
+    });
     auto *panelColumn = new QVBoxLayout(JvCaptionPanel1->body());
     panelColumn->addWidget(Label5);
     JvCaptionPanel1->setFixedHeight(64);
@@ -450,6 +496,20 @@ void TfrmRelicorMain::createPageError()
     chbShowErrorMsg->setObjectName(QStringLiteral("chbShowErrorMsg"));
     chbShowErrorMsg->setChecked(true);
     chbShowErrorMsg->hide();
+
+    // The hint pointing at the message menu: a small frameless pop-up that goes by itself.
+    BalloonHint1 = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
+    BalloonHint1->setForegroundRole(QPalette::ToolTipText);
+    BalloonHint1->setBackgroundRole(QPalette::ToolTipBase);
+    BalloonHint1->setAutoFillBackground(true);
+    BalloonHint1->setFrameShape(QFrame::Box);
+    BalloonHint1->setMargin(6);
+    BalloonHint1->hide();
+    FBalloonHintTimer = new QTimer(this);
+    FBalloonHintTimer->setObjectName(QStringLiteral("BalloonHint1Timer"));
+    FBalloonHintTimer->setSingleShot(true);
+    connect(FBalloonHintTimer, &QTimer::timeout, BalloonHint1, &QWidget::hide);
 
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(8, 8, 8, 8);
@@ -492,6 +552,7 @@ void TfrmRelicorMain::createPageHelp()
     JvLinkLabel1->setObjectName(QStringLiteral("JvLinkLabel1"));
     JvLinkLabel1->setFont(arial(13));
     JvLinkLabel1->setMargins(QMargins(10, 10, 10, 10));
+    connect(JvLinkLabel1, &LinkLabel::linkClicked, this, &TfrmRelicorMain::JvLinkLabel1LinkClick);
     auto *panelLayout = new QVBoxLayout(Panel6);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(JvLinkLabel1);
@@ -503,7 +564,7 @@ void TfrmRelicorMain::createPageHelp()
 void TfrmRelicorMain::FormCreate()
 {
     ReadRegistry();
-    // The document browser opens at FLastDirectory here.
+    FDocumentBrowser->setLastDirectory(FLastDirectory);
 
     FTextContainer.clear();
     if (!LoadText(AgreementFileName(FInstallLanguage), FTextContainer))
@@ -526,9 +587,6 @@ void TfrmRelicorMain::FormCreate()
 
 void TfrmRelicorMain::FormDestroy()
 {
-    FSelectedFileList.clear();
-    FFileErrorMessages.clear();
-    FFileErrorGUIDs.clear();
     FTextContainer.clear();
 }
 
@@ -597,9 +655,7 @@ void TfrmRelicorMain::JvWizard1ActivePageChanged()
             CheckForUpdates = false;
         }
     } else if (page == PageSelectDocuments) {
-        PageSelectDocuments->setVisibleButtons(GetNoOfSelectedFiles() > 0
-                                                   ? bkBack | bkNext | bkCancel | bkHelp
-                                                   : bkBack | bkCancel | bkHelp);
+        setSelectionPageButtons(GetNoOfSelectedFiles() > 0);
     } else if (page == PageConfirmDocuments) {
         // The list was just loaded with every entry checked; the buttons say so at once
         // instead of keeping the set of an earlier visit.
@@ -630,7 +686,7 @@ void TfrmRelicorMain::JvWizard1ActivePageChanged()
         if (anyChecked(chlFailedFiles))
             buttons |= bkBack;
         PageError->setVisibleButtons(buttons);
-        chlFailedFiles->setCurrentRow(0);
+        FFailedFilesCheckList->setCurrentIndex(0);
         chbShowErrorMsgClick();
     } else if (page == PageCancel) {
         PageCancel->setVisibleButtons(bkStart | bkFinish | bkHelp);
@@ -677,33 +733,295 @@ void TfrmRelicorMain::imgCloseIconClick()
     requestQuit();
 }
 
+void TfrmRelicorMain::createUnlockRun(std::unique_ptr<UnlockServices> services)
+{
+    FUnlockServices =
+        services ? std::move(services) : std::make_unique<DefaultUnlockServices>(*HTTPClient);
+    FSelectedFilesCheckList = std::make_unique<ListWidgetCheckList>(*chlSelectedFiles);
+    FFailedFilesCheckList = std::make_unique<ListWidgetCheckList>(*chlFailedFiles);
+    FBatch = std::make_unique<UnlockBatch>(static_cast<BatchView &>(*this),
+                                           static_cast<UnlockView &>(*this), *FUnlockServices);
+    FReview = std::make_unique<FailureReview>(static_cast<ReviewView &>(*this), *FDesktopServices,
+                                              *FBatch);
+
+    // Only the user's clicks and keys report here: the lists are filled with their signals
+    // blocked.
+    connect(chlFailedFiles, &QListWidget::itemChanged, this,
+            [this] { chlFailedFilesClickCheck(); });
+    connect(chlFailedFiles, &QListWidget::itemSelectionChanged, this,
+            [this] { chlFailedFilesClick(); });
+    chlFailedFiles->installEventFilter(this);
+    connect(chbShowErrorMsg, &QCheckBox::clicked, this, [this] { chbShowErrorMsgClick(); });
+}
+
+const QStringList &TfrmRelicorMain::SelectedFileList() const
+{
+    return FBatch->SelectedFileList();
+}
+
+const QStringList &TfrmRelicorMain::FileErrorMessages() const
+{
+    return FBatch->FileErrorMessages();
+}
+
+const QStringList &TfrmRelicorMain::FileErrorGUIDs() const
+{
+    return FBatch->FileErrorGUIDs();
+}
+
+QString TfrmRelicorMain::ErrorMessage() const
+{
+    return FReview->ErrorMessage();
+}
+
 bool TfrmRelicorMain::ProcessFiles()
 {
-    // The unlock run fills this in; until then nothing is processed and nothing fails.
-    return true;
+    return FBatch->ProcessFiles();
 }
 
 bool TfrmRelicorMain::LoadCheckListBox()
 {
-    return true;
+    return FBatch->LoadCheckListBox(SelectedFiles());
 }
 
 bool TfrmRelicorMain::LoadErrorFilesToCheckListBox()
 {
-    return true;
+    return FBatch->LoadErrorFilesToCheckListBox();
 }
 
 int TfrmRelicorMain::GetNoOfSelectedFiles() const
 {
-    return 0;
+    return FDocumentBrowser->GetNoOfSelectedFiles();
 }
 
-void TfrmRelicorMain::chbShowErrorMsgClick() {}
+QStringList TfrmRelicorMain::SelectedFiles() const
+{
+    return FDocumentBrowser->SelectedFiles();
+}
+
+void TfrmRelicorMain::setSelectionPageButtons(bool showNext)
+{
+    PageSelectDocuments->setVisibleButtons(showNext ? bkBack | bkNext | bkCancel | bkHelp
+                                                    : bkBack | bkCancel | bkHelp);
+    // Enter in the file list is Next's while Next shows, the file's otherwise.
+    FDocumentBrowser->setWizardShowsNext(showNext);
+}
+
+void TfrmRelicorMain::chbShowErrorMsgClick()
+{
+    FReview->chbShowErrorMsgClick();
+}
+
+void TfrmRelicorMain::chlFailedFilesClick()
+{
+    FReview->chlFailedFilesClick();
+}
+
+void TfrmRelicorMain::chlFailedFilesClickCheck()
+{
+    FBatch->chlFailedFilesClickCheck();
+}
+
+void TfrmRelicorMain::chlFailedFilesKeyDown()
+{
+    FReview->chlFailedFilesKeyDown();
+}
+
+void TfrmRelicorMain::Label5Click()
+{
+    FReview->Label5Click();
+}
+
+void TfrmRelicorMain::Copymessagetoclipboard1Click()
+{
+    FReview->Copymessagetoclipboard1Click();
+}
+
+void TfrmRelicorMain::Sendmailtosupport1Click()
+{
+    FReview->Sendmailtosupport1Click();
+}
 
 void TfrmRelicorMain::UpdateCheck()
 {
-    if (FUpdateCheck)
+    if (FUpdateCheck) {
         FUpdateCheck();
+        return;
+    }
+    const std::optional<UpdateCheckResult> result =
+        FUpdateRequest ? RunUpdateCheck(GetFileVersion(QCoreApplication::applicationFilePath(),
+                                                       QStringLiteral("%d.%d.%d.%d")),
+                                        FUpdateRequest)
+                       : RunUpdateCheck(*HTTPClient);
+    if (!result)
+        return;
+    FCurrentClientVersion = result->CurrentClientVersion;
+    FClientDataFromServer = result->ClientData;
+    lblInfoLink->setCaption(result->InfoLinkCaption);
+    imgInfo->setVisible(result->InfoIconVisible);
+}
+
+void TfrmRelicorMain::lblInfoLinkLinkClick(int, const QString &, const QString &)
+{
+    OpenDownloadInfoURL(*FDesktopServices, FClientDataFromServer);
+}
+
+void TfrmRelicorMain::JvLinkLabel1LinkClick(int LinkNumber, const QString &, const QString &)
+{
+    switch (LinkNumber) {
+    case 0:
+        openHelpLink(HelpLinkRec.Link_DRM);
+        break;
+    case 1:
+        openHelpLink(HelpLinkRec.Link_KVR_FAQ);
+        break;
+    case 2:
+        openHelpLink(HelpLinkRec.Link_FileOpen_FAQ);
+        break;
+    case 3:
+        openHelpLink(HelpLinkRec.Link_Company);
+        break;
+    case 4:
+        ShowAboutBox(this);
+        break;
+    default:
+        break;
+    }
+    JvLinkLabel1->hide();
+    JvLinkLabel1->show();
+}
+
+void TfrmRelicorMain::openHelpLink(const QString &address)
+{
+    // Web pages only: the desktop would run or open anything else it is handed.
+    if (IsWebAddress(address))
+        FDesktopServices->openUrl(QUrl(address, QUrl::StrictMode));
+}
+
+void TfrmRelicorMain::clearStatus()
+{
+    memProcessStatus->clear();
+}
+
+void TfrmRelicorMain::addStatusLine(const QString &line)
+{
+    memProcessStatus->appendPlainText(line);
+}
+
+void TfrmRelicorMain::setOnline(bool online)
+{
+    imgOnlineStatus->setPixmap(online ? imgOnline->pixmap() : imgOffline->pixmap());
+}
+
+void TfrmRelicorMain::pump()
+{
+    QCoreApplication::processEvents();
+}
+
+CheckList &TfrmRelicorMain::selectedFiles()
+{
+    return *FSelectedFilesCheckList;
+}
+
+CheckList &TfrmRelicorMain::failedFiles()
+{
+    return *FFailedFilesCheckList;
+}
+
+void TfrmRelicorMain::setDocumentCount(const QString &text)
+{
+    Label11->setText(text);
+}
+
+void TfrmRelicorMain::setSuccessCount(const QString &text)
+{
+    Label7->setText(text);
+}
+
+void TfrmRelicorMain::setFailureCount(const QString &text)
+{
+    Label9->setText(text);
+}
+
+void TfrmRelicorMain::setCurrentDocument(const QString &text)
+{
+    Label3->setText(text);
+}
+
+void TfrmRelicorMain::restartWaitingBar()
+{
+    JvWaitingGradient1->restart();
+    JvWaitingGradient1->start();
+}
+
+void TfrmRelicorMain::stopWaitingBar()
+{
+    JvWaitingGradient1->stop();
+}
+
+void TfrmRelicorMain::setWaitingBarVisible(bool visible)
+{
+    JvWaitingGradient1->setVisible(visible);
+}
+
+void TfrmRelicorMain::repaintAndPump()
+{
+    repaint();
+    QCoreApplication::processEvents();
+}
+
+void TfrmRelicorMain::setErrorPageButtons(bool withBack)
+{
+    PageError->setVisibleButtons(withBack ? bkBack | bkCancel | bkHelp : bkCancel | bkHelp);
+}
+
+QString TfrmRelicorMain::messageLine() const
+{
+    return Label5->text();
+}
+
+void TfrmRelicorMain::setMessageLine(const QString &text)
+{
+    Label5->setText(text);
+}
+
+void TfrmRelicorMain::setMessageLineVisible(bool visible)
+{
+    Label5->setVisible(visible);
+}
+
+bool TfrmRelicorMain::isShowErrorMsgChecked() const
+{
+    return chbShowErrorMsg->isChecked();
+}
+
+void TfrmRelicorMain::setErrorPanelVisible(bool visible)
+{
+    JvCaptionPanel1->setVisible(visible);
+}
+
+void TfrmRelicorMain::showBalloonHint(const QString &text, int hideAfterMsec)
+{
+    // The place is the information line's bounds in the wizard read as the window's own
+    // coordinates, which puts the hint just above the button bar, below the error panel.
+    const QRect bounds = lblInfoLink->geometry();
+    const QPoint anchor = mapToGlobal(QPoint(bounds.center().x(), bounds.bottom()));
+    BalloonHint1->setText(text);
+    BalloonHint1->adjustSize();
+    BalloonHint1->move(anchor - QPoint(BalloonHint1->width() / 2, 0));
+    BalloonHint1->show();
+    BalloonHint1->raise();
+    FBalloonHintTimer->start(hideAfterMsec);
+}
+
+void TfrmRelicorMain::popupMessageMenu()
+{
+    PopupMenu2->popup(QCursor::pos());
+}
+
+QString TfrmRelicorMain::supportEmailAddress() const
+{
+    return FSupportEmailAddress;
 }
 
 void TfrmRelicorMain::requestQuit()
@@ -765,6 +1083,23 @@ void TfrmRelicorMain::mouseReleaseEvent(QMouseEvent *event)
 
 bool TfrmRelicorMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // The review sees every key before the list acts on it.
+    if (watched == chlFailedFiles && event->type() == QEvent::KeyPress) {
+        chlFailedFilesKeyDown();
+        return false;
+    }
+    if (watched == Label5) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool left = (event->type() == QEvent::MouseButtonDblClick ||
+                           event->type() == QEvent::MouseButtonRelease) &&
+                          mouse->button() == Qt::LeftButton;
+        if (left && (event->type() == QEvent::MouseButtonDblClick ||
+                     Label5->rect().contains(mouse->position().toPoint()))) {
+            Label5Click();
+            return true;
+        }
+        return false;
+    }
     // The two icons take their own mouse input: neither starts a move.
     if (watched == imgCloseIcon || watched == imgServerIcon) {
         if (event->type() == QEvent::MouseButtonPress ||

@@ -3,6 +3,11 @@
 #include "app/DesktopServices.h"
 #include "app/SettingsStore.h"
 #include "app/guard/WindowSystem.h"
+#include "server/UpdateCheck.h"
+#include "unlock/BatchView.h"
+#include "unlock/ReviewView.h"
+#include "unlock/UnlockServices.h"
+#include "unlock/UnlockView.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -12,16 +17,21 @@
 #include <memory>
 
 class CaptionPanel;
+class DocumentBrowser;
+class FailureReview;
 class GradientHeaderPanel;
 class HttpClient;
 class LinkLabel;
+class ListWidgetCheckList;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QTimer;
 class TJustOne;
+class UnlockBatch;
 class WaitingGradient;
 class WizardControl;
 class WizardPage;
@@ -29,8 +39,9 @@ class WizardPage;
 // The program's one window: a borderless, draggable frame with a header band and the wizard
 // whose eight pages lead the user from the licence agreement through choosing, confirming and
 // unlocking documents to the result. It holds the program's state and wires the modules
-// together; the logic lives in the modules.
-class TfrmRelicorMain : public QWidget
+// together; the logic lives in the modules. The unlock run reaches the processing and error
+// pages through the three views it implements.
+class TfrmRelicorMain : public QWidget, private UnlockView, private BatchView, private ReviewView
 {
     Q_OBJECT
 public:
@@ -41,9 +52,13 @@ public:
         std::unique_ptr<SettingsStore> settingsStore;     // the user's settings store
         std::unique_ptr<DesktopServices> desktopServices; // the session's desktop
         std::function<bool()> connectionTest;             // IsInternetConnected
-        std::function<void()> updateCheck;                // the once-per-run update check
-        std::function<void()> quit;                       // RequestQuit
-        std::unique_ptr<WindowSystem> windowSystem;       // the desktop, as the guard sees it
+        std::function<void()> updateCheck;                // replaces the whole update check
+        UpdateRequestFunction updateRequest; // the update check's exchange with the server
+        std::unique_ptr<UnlockServices> unlockServices; // documents, machine, server, pause
+        // The browser's report of a saved folder that cannot be opened (a message box).
+        std::function<void(QWidget *parent, const QString &text)> reportMessage;
+        std::function<void()> quit;                 // RequestQuit
+        std::unique_ptr<WindowSystem> windowSystem; // the desktop, as the guard sees it
     };
 
     static constexpr int ClientWidth = 782;
@@ -65,6 +80,18 @@ public:
     void chlSelectedFilesClickCheck();
     void imgCloseIconClick();
 
+    // Help page and update notice.
+    void JvLinkLabel1LinkClick(int LinkNumber, const QString &LinkText, const QString &LinkParam);
+    void lblInfoLinkLinkClick(int LinkNumber, const QString &LinkText, const QString &LinkParam);
+
+    // Failure review on the error page.
+    void chlFailedFilesClick();
+    void chlFailedFilesClickCheck();
+    void chlFailedFilesKeyDown();
+    void Label5Click();
+    void Copymessagetoclipboard1Click();
+    void Sendmailtosupport1Click();
+
     // Settings of the user's store, through the fields below.
     bool ReadRegistry();
     bool WriteRegistry();
@@ -74,6 +101,13 @@ public:
     QString SupportEmailAddress() const { return FSupportEmailAddress; }
     bool ConnectedToInternet() const { return FConnectedToInternet; }
     WizardPage *PreviousPage() const { return FPreviousPage; }
+    QString CurrentClientVersion() const { return FCurrentClientVersion; }
+    const TClientDataFromServer &ClientDataFromServer() const { return FClientDataFromServer; }
+    // The batch keeps the lists of the last run, the review the mail body last built.
+    const QStringList &SelectedFileList() const;
+    const QStringList &FileErrorMessages() const;
+    const QStringList &FileErrorGUIDs() const;
+    QString ErrorMessage() const;
 
     WizardControl *wizard() const { return JvWizard1; }
     DesktopServices &desktopServices() const { return *FDesktopServices; }
@@ -87,7 +121,10 @@ public:
     virtual bool LoadCheckListBox();
     virtual bool LoadErrorFilesToCheckListBox();
     virtual int GetNoOfSelectedFiles() const;
+    virtual QStringList SelectedFiles() const;
     virtual void chbShowErrorMsgClick();
+
+    DocumentBrowser *documentBrowser() const { return FDocumentBrowser; }
 
 protected:
     // FormKeyPress: Esc that no wizard button takes closes the window, without saving.
@@ -112,6 +149,9 @@ private:
     void FormCreate();
     void FormDestroy();
     void UpdateCheck();
+    void createUnlockRun(std::unique_ptr<UnlockServices> services);
+    void setSelectionPageButtons(bool showNext);
+    void openHelpLink(const QString &address);
     void requestQuit();
     void beginWindowMove(const QPoint &globalPos);
     void continueWindowMove(const QPoint &globalPos);
@@ -121,19 +161,17 @@ private:
     QString FInstallLanguage;
     QString FLastDirectory;
     QString FSupportEmailAddress;
-    QString FErrorMessage;
     QStringList FTextContainer;
     bool FConnectedToInternet = false;
-    QStringList FSelectedFileList;
-    QStringList FFileErrorMessages;
-    QStringList FFileErrorGUIDs;
     WizardPage *FPreviousPage = nullptr;
+    TClientDataFromServer FClientDataFromServer;
 
     // What the window was given.
     std::unique_ptr<SettingsStore> FSettingsStore;
     std::unique_ptr<DesktopServices> FDesktopServices;
     std::function<bool()> FConnectionTest;
     std::function<void()> FUpdateCheck;
+    UpdateRequestFunction FUpdateRequest;
     std::function<void()> FQuit;
 
     // Moving the window by hand where the window system cannot move it.
@@ -159,6 +197,7 @@ private:
 
     WizardPage *PageSelectDocuments = nullptr;
     QWidget *pnlDocumentBrowser = nullptr;
+    DocumentBrowser *FDocumentBrowser = nullptr;
 
     WizardPage *PageConfirmDocuments = nullptr;
     QListWidget *chlSelectedFiles = nullptr;
@@ -182,6 +221,8 @@ private:
     CaptionPanel *JvCaptionPanel1 = nullptr;
     QLabel *Label5 = nullptr;
     QCheckBox *chbShowErrorMsg = nullptr;
+    QLabel *BalloonHint1 = nullptr;
+    QTimer *FBalloonHintTimer = nullptr;
 
     WizardPage *PageCancel = nullptr;
     QLabel *Label2 = nullptr;
@@ -195,6 +236,40 @@ private:
     TJustOne *JustOne1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
+
+    // The unlock run, in the order each needs the one before.
+    std::unique_ptr<UnlockServices> FUnlockServices;
+    std::unique_ptr<ListWidgetCheckList> FSelectedFilesCheckList; // over chlSelectedFiles
+    std::unique_ptr<ListWidgetCheckList> FFailedFilesCheckList;   // over chlFailedFiles
+    std::unique_ptr<UnlockBatch> FBatch;
+    std::unique_ptr<FailureReview> FReview;
+
+    // UnlockView: memProcessStatus and the indicator.
+    void clearStatus() override;
+    void addStatusLine(const QString &line) override;
+    void setOnline(bool online) override;
+    void pump() override;
+    // BatchView: the two lists, the status panel, the waiting bar, the error page's buttons.
+    CheckList &selectedFiles() override;
+    CheckList &failedFiles() override;
+    void setDocumentCount(const QString &text) override;
+    void setSuccessCount(const QString &text) override;
+    void setFailureCount(const QString &text) override;
+    void setCurrentDocument(const QString &text) override;
+    void restartWaitingBar() override;
+    void stopWaitingBar() override;
+    void setWaitingBarVisible(bool visible) override;
+    void repaintAndPump() override;
+    void setErrorPageButtons(bool withBack) override;
+    // ReviewView: the message line, the error panel, the hint and the message menu.
+    QString messageLine() const override;
+    void setMessageLine(const QString &text) override;
+    void setMessageLineVisible(bool visible) override;
+    bool isShowErrorMsgChecked() const override;
+    void setErrorPanelVisible(bool visible) override;
+    void showBalloonHint(const QString &text, int hideAfterMsec) override;
+    void popupMessageMenu() override;
+    QString supportEmailAddress() const override;
 };
 
 // The main window of the running program.

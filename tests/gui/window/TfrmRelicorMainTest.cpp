@@ -89,7 +89,17 @@ public:
 class WindowTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { CheckForUpdates = true; }
+    void SetUp() override
+    {
+        CheckForUpdates = true;
+        // The browser opens an empty home folder of the test's own, and the saved folders the
+        // tests name exist.
+        ASSERT_TRUE(root.isValid());
+        home = root.path() + "/home";
+        papers = root.path() + papers;
+        ASSERT_TRUE(QDir().mkpath(papers));
+        qputenv("HOME", QFile::encodeName(home));
+    }
 
     void create()
     {
@@ -115,6 +125,7 @@ protected:
                 onUpdateCheck();
         };
         services.quit = [this] { ++quits; };
+        services.reportMessage = [this](QWidget *, const QString &text) { messages.append(text); };
         window = std::make_unique<TestWindow>(std::move(services));
         wizard = window->wizard();
     }
@@ -164,6 +175,10 @@ protected:
         list->item(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     }
 
+    QTemporaryDir root;
+    QString home;
+    QString papers;
+    QStringList messages;
     bool realConnectionTest = false;
     QHash<QString, QString> initialSettings;
     FakeSettingsStore *settings = nullptr;
@@ -220,7 +235,7 @@ const char *const AllParts[] = {"JvGradientHeaderPanel1",
 
 TEST_F(WindowTest, FirstActivationRunsOnceAfterEveryPartExistsAndBeforeSettingsAreRead)
 {
-    initialSettings.insert(LastDirectoryValueName, "/srv/documents");
+    initialSettings.insert(LastDirectoryValueName, papers);
     bool checked = false;
     onConnectionTest = [&] {
         TfrmRelicorMain *w = windowUnderConstruction();
@@ -242,7 +257,7 @@ TEST_F(WindowTest, FirstActivationRunsOnceAfterEveryPartExistsAndBeforeSettingsA
     EXPECT_EQ(updateChecks, 1);
     EXPECT_FALSE(CheckForUpdates);
     // FormCreate ran afterwards and its re-activation of the welcome page changed nothing.
-    EXPECT_EQ(window->LastDirectory(), "/srv/documents");
+    EXPECT_EQ(window->LastDirectory(), papers);
     EXPECT_EQ(active(), "PageWelcome");
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(page("PageSuccess")->pageEnabled());
@@ -575,14 +590,14 @@ TEST_F(WindowTest, NavigationNeverLandsOnTheHelpPage)
 
 TEST_F(WindowTest, FinishSavesTheLastFolderAndEndsTheProgram)
 {
-    initialSettings.insert(LastDirectoryValueName, "/home/reader/papers");
+    initialSettings.insert(LastDirectoryValueName, papers);
     create();
     click(bkCancel);
     window->show();
     click(bkFinish);
     EXPECT_EQ(child<QLabel>("Label2")->text(), "The program will terminate");
     EXPECT_EQ(settings->valueNamesWritten, QStringList{"LastDirectory"});
-    EXPECT_EQ(settings->values.value("LastDirectory").text, "/home/reader/papers");
+    EXPECT_EQ(settings->values.value("LastDirectory").text, papers);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(quits, 1);
 }
@@ -590,7 +605,7 @@ TEST_F(WindowTest, FinishSavesTheLastFolderAndEndsTheProgram)
 TEST_F(WindowTest, FinishWhileOfflineSavesToo)
 {
     connectionAnswers = {false};
-    initialSettings.insert(LastDirectoryValueName, "/data");
+    initialSettings.insert(LastDirectoryValueName, home);
     create();
     key(window.get(), Qt::Key_Return); // Enter presses Finish when Next is not offered
     EXPECT_EQ(settings->valueNamesWritten, QStringList{"LastDirectory"});
@@ -599,7 +614,7 @@ TEST_F(WindowTest, FinishWhileOfflineSavesToo)
 
 TEST_F(WindowTest, CloseIconSavesTheLastFolderAndEndsTheProgram)
 {
-    initialSettings.insert(LastDirectoryValueName, "/home/reader/papers");
+    initialSettings.insert(LastDirectoryValueName, papers);
     create();
     window->show();
     QWidget *icon = child("imgCloseIcon");
@@ -612,14 +627,14 @@ TEST_F(WindowTest, CloseIconSavesTheLastFolderAndEndsTheProgram)
                         Qt::NoModifier);
     QApplication::sendEvent(icon, &release);
     EXPECT_EQ(settings->valueNamesWritten, QStringList{"LastDirectory"});
-    EXPECT_EQ(settings->values.value("LastDirectory").text, "/home/reader/papers");
+    EXPECT_EQ(settings->values.value("LastDirectory").text, papers);
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(active(), "PageWelcome"); // without passing through a page
 }
 
 TEST_F(WindowTest, EscThatNoButtonTakesClosesWithoutSaving)
 {
-    initialSettings.insert(LastDirectoryValueName, "/home/reader/papers");
+    initialSettings.insert(LastDirectoryValueName, papers);
     create();
     window->show();
     // On the welcome page Esc presses Cancel.
