@@ -1,0 +1,726 @@
+// The main window with its real modules: the document browser on real folders, the help page,
+// the update notice and the unlock run, with fakes only at the edges (settings, desktop,
+// server exchange, unlock services).
+#include "ui/TfrmRelicorMain.h"
+
+#include "app/HelpLinks.h"
+#include "app/Settings.h"
+#include "app/TfrmAboutBox.h"
+#include "fakes/FakeDesktopServices.h"
+#include "fakes/FakeSettingsStore.h"
+#include "fakes/FakeUnlockServices.h"
+#include "server/PermissionProtocol.h"
+#include "server/UpdateCheck.h"
+#include "ui/browser/DocumentBrowser.h"
+#include "ui/browser/DocumentListModel.h"
+#include "ui/browser/DocumentListView.h"
+#include "ui/widgets/CaptionPanel.h"
+#include "ui/widgets/LinkLabel.h"
+#include "ui/widgets/WaitingGradient.h"
+#include "ui/widgets/WizardControl.h"
+#include "ui/widgets/WizardPage.h"
+#include "unlock/FailureMessage.h"
+#include "unlock/FailureReview.h"
+
+#include "SamplePdf.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable failures.
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// Runs the event loop until pred() holds; false when the limit passes first. The limit only
+// turns a hang into a failure.
+bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 15000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!pred()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+QString resourcesDir()
+{
+    return qEnvironmentVariable("KELVARO_SOURCE_DIR") + QStringLiteral("/resources");
+}
+
+// Counts how often a widget is hidden and shown again.
+class ShowHideCounter : public QObject
+{
+public:
+    int hides = 0;
+    int shows = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            ++hides;
+        else if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+class WiringTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CheckForUpdates = true;
+        ASSERT_TRUE(root.isValid());
+        home = root.path() + "/home";
+        docs = root.path() + "/docs";
+        ASSERT_TRUE(QDir().mkpath(home));
+        ASSERT_TRUE(QDir().mkpath(docs));
+        home = QFileInfo(home).canonicalFilePath();
+        docs = QFileInfo(docs).canonicalFilePath();
+        qputenv("HOME", QFile::encodeName(home));
+        initialSettings.insert(LastDirectoryValueName, docs);
+        initialSettings.insert(SupportMailAddressValueName, "help@quorvane.example");
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        QDir::setCurrent(previousDir);
+    }
+
+    void writeDocument(const QString &name, bool marked = true)
+    {
+        SamplePdfSpec spec;
+        spec.fileOpenMarker = marked;
+        spec.documentId = "DOC1";
+        spec.serviceId = "SV1";
+        ASSERT_TRUE(WriteSamplePdf(docs + "/" + name, spec)) << name.toStdString();
+    }
+
+    // Builds the window in `textsDir` (the folder its text files are read from) and waits for
+    // the first listing of the saved folder.
+    void create(const QString &textsDir = resourcesDir())
+    {
+        auto store = std::make_unique<FakeSettingsStore>();
+        settings = store.get();
+        for (auto it = initialSettings.cbegin(); it != initialSettings.cend(); ++it)
+            settings->setTextValue(it.key(), it.value());
+        auto desktopFake = std::make_unique<FakeDesktopServices>();
+        desktop = desktopFake.get();
+        auto unlockFake = std::make_unique<FakeUnlockServices>();
+        unlock = unlockFake.get();
+        configureUnlock(*unlock);
+
+        TfrmRelicorMain::Services services;
+        services.settingsStore = std::move(store);
+        services.desktopServices = std::move(desktopFake);
+        services.unlockServices = std::move(unlockFake);
+        services.connectionTest = [] { return true; };
+        services.updateRequest = [this](const QString &request) {
+            updateRequests.append(request);
+            return updateReply;
+        };
+        services.quit = [this] { ++quits; };
+        services.reportMessage = [this](QWidget *, const QString &text) { messages.append(text); };
+
+        ASSERT_TRUE(QDir::setCurrent(textsDir));
+        window = std::make_unique<TfrmRelicorMain>(std::move(services));
+        QDir::setCurrent(previousDir);
+        wizard = window->wizard();
+        browser = window->documentBrowser();
+        ASSERT_NE(browser, nullptr);
+        // The listing was started by the window's creation and is published from the event
+        // loop, which has not run since.
+        QSignalSpy listed(browser, &DocumentBrowser::listingFinished);
+        window->show();
+        ASSERT_TRUE(waitUntil([&] { return listed.count() > 0; }));
+    }
+
+    virtual void configureUnlock(FakeUnlockServices &) {}
+
+    template<class T = QWidget>
+    T *child(const char *name) const
+    {
+        T *found = window->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString active() const { return wizard->activePage()->objectName(); }
+    WizardButtons shownButtons() const
+    {
+        WizardButtons shown;
+        for (WizardButtonKind kind : AllWizardButtonKinds)
+            if (!wizard->button(kind)->isHidden())
+                shown |= kind;
+        return shown;
+    }
+    void click(WizardButtonKind kind)
+    {
+        ASSERT_FALSE(wizard->button(kind)->isHidden())
+            << "button " << unsigned(kind) << " on " << active().toStdString();
+        wizard->button(kind)->click();
+    }
+    QAbstractItemView *listView() const { return browser->listView()->activeView(); }
+    QStringList listedNames() const
+    {
+        QStringList names;
+        for (const DocumentEntry &e : browser->listModel()->entries())
+            names.append(QFileInfo(e.path).fileName());
+        return names;
+    }
+    void clickListRow(int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const QRect rect = listView()->visualRect(browser->listModel()->index(row, 0));
+        ASSERT_TRUE(rect.isValid());
+        QTest::mouseClick(listView()->viewport(), Qt::LeftButton, mods, rect.center());
+    }
+    // Selects every listed document with the mouse, as a user would.
+    void selectAllListed()
+    {
+        const int rows = browser->listModel()->rowCount();
+        ASSERT_GT(rows, 0);
+        for (int row = 0; row < rows; ++row)
+            clickListRow(row, row == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    }
+    void clickLink(LinkLabel *label, int LinkNumber, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QList<QRect> rects = label->linkRects(LinkNumber);
+        ASSERT_FALSE(rects.isEmpty()) << "link " << LinkNumber;
+        QTest::mouseClick(label, button, Qt::NoModifier, rects.first().center());
+    }
+    QStringList itemTexts(QListWidget *list) const
+    {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts.append(list->item(i)->text());
+        return texts;
+    }
+    QList<bool> itemChecks(QListWidget *list) const
+    {
+        QList<bool> checks;
+        for (int i = 0; i < list->count(); ++i)
+            checks.append(list->item(i)->checkState() == Qt::Checked);
+        return checks;
+    }
+
+    QTemporaryDir root;
+    QString home;
+    QString docs;
+    const QString previousDir = QDir::currentPath();
+    QHash<QString, QString> initialSettings;
+    FakeSettingsStore *settings = nullptr;
+    FakeDesktopServices *desktop = nullptr;
+    FakeUnlockServices *unlock = nullptr;
+    QString updateReply;
+    QStringList updateRequests;
+    QStringList messages;
+    int quits = 0;
+    std::unique_ptr<TfrmRelicorMain> window;
+    WizardControl *wizard = nullptr;
+    DocumentBrowser *browser = nullptr;
+};
+
+// --- Document browser -------------------------------------------------------------------------
+
+TEST_F(WiringTest, BrowserSelectionShowsNextAndReachesTheConfirmationPage)
+{
+    writeDocument("b.pdf");
+    writeDocument("a.pdf");
+    writeDocument("plain.pdf", false);
+    create();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(window->LastDirectory(), docs);
+    ASSERT_EQ(listedNames(), (QStringList{"a.pdf", "b.pdf"}));
+
+    click(bkNext);
+    ASSERT_EQ(active(), "PageSelectDocuments");
+    EXPECT_EQ(shownButtons(), bkBack | bkCancel | bkHelp);
+    EXPECT_FALSE(browser->wizardShowsNext());
+
+    clickListRow(0);
+    EXPECT_EQ(shownButtons(), bkBack | bkNext | bkCancel | bkHelp);
+    EXPECT_TRUE(browser->wizardShowsNext());
+    clickListRow(1, Qt::ControlModifier);
+    EXPECT_EQ(window->GetNoOfSelectedFiles(), 2);
+    EXPECT_EQ(window->SelectedFiles(), (QStringList{docs + "/a.pdf", docs + "/b.pdf"}));
+
+    // Enter in the list goes up to the wizard while Next shows.
+    listView()->setFocus();
+    QTest::keyClick(listView(), Qt::Key_Return);
+    ASSERT_EQ(active(), "PageConfirmDocuments");
+    EXPECT_TRUE(desktop->openedUrls.isEmpty()) << "Enter opened a document";
+    auto *confirm = child<QListWidget>("chlSelectedFiles");
+    EXPECT_EQ(itemTexts(confirm), (QStringList{docs + "/a.pdf", docs + "/b.pdf"}));
+    EXPECT_EQ(itemChecks(confirm), (QList<bool>{true, true}));
+    EXPECT_EQ(confirm->currentRow(), 0);
+    EXPECT_EQ(window->SelectedFileList(), (QStringList{docs + "/a.pdf", docs + "/b.pdf"}));
+    EXPECT_EQ(shownButtons(), bkBack | bkNext | bkCancel | bkHelp);
+
+    // Back keeps the selection and Next.
+    click(bkBack);
+    EXPECT_EQ(active(), "PageSelectDocuments");
+    EXPECT_EQ(shownButtons(), bkBack | bkNext | bkCancel | bkHelp);
+    EXPECT_EQ(window->GetNoOfSelectedFiles(), 2);
+}
+
+TEST_F(WiringTest, EnteringTheSelectionPageTellsTheBrowserWhetherNextShows)
+{
+    writeDocument("a.pdf");
+    create();
+    click(bkNext);
+    clickListRow(0);
+    ASSERT_TRUE(browser->wizardShowsNext());
+    click(bkBack);
+    // A selection that goes away off the page (no click reports it) ...
+    listView()->selectionModel()->clearSelection();
+    click(bkNext);
+    // ... is counted again on entry: no Next, and Enter belongs to the list again.
+    EXPECT_EQ(shownButtons(), bkBack | bkCancel | bkHelp);
+    EXPECT_FALSE(browser->wizardShowsNext());
+}
+
+TEST_F(WiringTest, TheFolderShownInTheTreeIsTheLastFolderSavedOnFinish)
+{
+    const QString other = root.path() + "/other";
+    ASSERT_TRUE(QDir().mkpath(other));
+    create();
+    browser->setLastDirectory(QFileInfo(other).canonicalFilePath());
+    EXPECT_EQ(window->LastDirectory(), QFileInfo(other).canonicalFilePath());
+    click(bkCancel);
+    click(bkFinish);
+    EXPECT_EQ(settings->values.value("LastDirectory").text, QFileInfo(other).canonicalFilePath());
+}
+
+TEST_F(WiringTest, ASavedFolderThatIsGoneIsReportedAndTheHomeFolderOpens)
+{
+    initialSettings.insert(LastDirectoryValueName, root.path() + "/gone");
+    create();
+    EXPECT_EQ(messages, QStringList{"Error setting path: \"" + root.path() + "/gone\""});
+    EXPECT_EQ(window->LastDirectory(), home);
+    // The rest of the creation ran after the report.
+    EXPECT_FALSE(child<QPlainTextEdit>("memEULA")->toPlainText().isEmpty());
+    EXPECT_GT(child<LinkLabel>("JvLinkLabel1")->linkCount(), 0);
+}
+
+// --- Welcome page -----------------------------------------------------------------------------
+
+TEST_F(WiringTest, TheAgreementCanBeScrolledAndLeavesEnterToNext)
+{
+    create();
+    auto *memo = child<QPlainTextEdit>("memEULA");
+    EXPECT_TRUE(memo->isEnabled());
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(memo->frameShape(), QFrame::NoFrame);
+    EXPECT_TRUE(memo->font().bold());
+    QScrollBar *bar = memo->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the shipped agreement fits on one screen";
+    QWheelEvent wheel(QPointF(20, 20), memo->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(memo->viewport(), &wheel);
+    EXPECT_GT(bar->value(), 0);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(active(), "PageSelectDocuments");
+}
+
+// --- Help page --------------------------------------------------------------------------------
+
+struct HelpLanguage
+{
+    const char *language;
+    friend void PrintTo(const HelpLanguage &l, std::ostream *os) { *os << l.language; }
+};
+
+class HelpLinks : public WiringTest, public ::testing::WithParamInterface<HelpLanguage>
+{};
+
+TEST_P(HelpLinks, FirstFourOpenTheirPagesTheFifthShowsTheAboutBox)
+{
+    initialSettings.insert(InstallLanguageValueName, GetParam().language);
+    create();
+    click(bkHelp);
+    ASSERT_EQ(active(), "PageHelp");
+    auto *label = child<LinkLabel>("JvLinkLabel1");
+    ASSERT_EQ(label->linkCount(), 5);
+    EXPECT_EQ(label->font().pixelSize(), 13);
+    EXPECT_EQ(label->margins(), QMargins(10, 10, 10, 10));
+    ShowHideCounter counter;
+    label->installEventFilter(&counter);
+
+    const THelpLinkRecord links = HelpLinksFor(GetParam().language);
+    const QList<QUrl> expected{QUrl(links.Link_DRM), QUrl(links.Link_KVR_FAQ),
+                               QUrl(links.Link_FileOpen_FAQ), QUrl(links.Link_Company)};
+    for (int n = 0; n < 4; ++n)
+        clickLink(label, n);
+    EXPECT_EQ(desktop->openedUrls, expected);
+    EXPECT_EQ(counter.hides, 4);
+    EXPECT_EQ(counter.shows, 4);
+
+    // The about box is modal: close it from inside its own event loop.
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            shown = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    clickLink(label, 4, Qt::RightButton); // the right button acts as the left one
+    EXPECT_EQ(shown, "TfrmAboutBox");
+    EXPECT_EQ(frmAboutBox, nullptr);
+    EXPECT_EQ(desktop->openedUrls.size(), 4);
+    EXPECT_EQ(counter.hides, 5);
+    EXPECT_EQ(counter.shows, 5);
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(active(), "PageHelp");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, HelpLinks,
+                         ::testing::Values(HelpLanguage{"english"}, HelpLanguage{"danish"}));
+
+TEST_F(WiringTest, ASixthLinkOnlyRepaintsAndAddressesThatAreNotWebPagesStayClosed)
+{
+    QTemporaryDir texts;
+    QFile help(texts.filePath("HelpLink_english.txt"));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("<link>a</link><br><link>b</link><br><link>c</link><br><link>d</link><br>"
+               "<link>e</link><br><link>f</link>\r\n");
+    help.close();
+    create(texts.path());
+    click(bkHelp);
+    auto *label = child<LinkLabel>("JvLinkLabel1");
+    ASSERT_EQ(label->linkCount(), 6);
+    ShowHideCounter counter;
+    label->installEventFilter(&counter);
+    clickLink(label, 5);
+    EXPECT_TRUE(desktop->openedUrls.isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(counter.hides, 1);
+    EXPECT_EQ(counter.shows, 1);
+
+    // A help address that would run or open something on this machine is not handed over.
+    const THelpLinkRecord saved = HelpLinkRec;
+    HelpLinkRec.Link_DRM = "file:///bin/sh";
+    HelpLinkRec.Link_KVR_FAQ = "javascript:alert(1)";
+    clickLink(label, 0);
+    clickLink(label, 1);
+    HelpLinkRec = saved;
+    EXPECT_TRUE(desktop->openedUrls.isEmpty());
+}
+
+// --- Update notice ----------------------------------------------------------------------------
+
+TEST_F(WiringTest, ANewerVersionShowsTheNoticeOnTheWelcomePageOnly)
+{
+    updateReply = "Version=2.0.0.1066&DownloadInfoURL=https://www.quorvane.example/new&"
+                  "DownloadSetupURL=https://www.quorvane.example/setup.exe";
+    create();
+    ASSERT_EQ(updateRequests, QStringList{BuildCheckUpdateRequest()});
+    EXPECT_EQ(window->CurrentClientVersion(), "2.0.0.1065");
+    EXPECT_EQ(window->ClientDataFromServer().Version, "2.0.0.1066");
+    EXPECT_EQ(window->ClientDataFromServer().DownloadSetupURL,
+              "https://www.quorvane.example/setup.exe");
+    auto *notice = child<LinkLabel>("lblInfoLink");
+    QWidget *icon = child("imgInfo");
+    EXPECT_EQ(notice->caption(),
+              "A new program version (2.0.0.1066) is available. Download it <link>here</link>");
+    EXPECT_EQ(notice->parentWidget(), wizard);
+    EXPECT_EQ(notice->geometry(), QRect(144, 445, 369, 14));
+    EXPECT_EQ(notice->font().pixelSize(), 11);
+    EXPECT_EQ(icon->geometry(), QRect(122, 445, 16, 16));
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(icon->isVisible());
+
+    click(bkNext);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(icon->isVisible());
+    click(bkHelp);
+    EXPECT_FALSE(notice->isVisible());
+    click(bkBack);
+    click(bkBack);
+    ASSERT_EQ(active(), "PageWelcome");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(notice->caption(),
+              "A new program version (2.0.0.1066) is available. Download it <link>here</link>");
+
+    clickLink(notice, 0);
+    EXPECT_EQ(desktop->openedUrls, QList<QUrl>{QUrl("https://www.quorvane.example/new")});
+    // One request in the whole run, however often the page is entered or a window is built.
+    EXPECT_EQ(updateRequests.size(), 1);
+    window.reset();
+    create();
+    EXPECT_EQ(updateRequests.size(), 1);
+}
+
+TEST_F(WiringTest, NoNoticeWithoutANewerVersionAndNoOpeningOfOtherAddresses)
+{
+    struct Case
+    {
+        const char *reply;
+        bool notice;
+    } cases[] = {
+        {"Version=2.0.0.1065&DownloadInfoURL=https://www.quorvane.example/new", false},
+        {"", false},
+        {"Version=2.0.0.999&DownloadInfoURL=file:///usr/bin/xterm", true},
+        {"Version=3.0&DownloadInfoURL=", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reply);
+        CheckForUpdates = true;
+        updateReply = c.reply;
+        window.reset();
+        create();
+        auto *notice = child<LinkLabel>("lblInfoLink");
+        EXPECT_EQ(!notice->caption().isEmpty(), c.notice);
+        EXPECT_EQ(child("imgInfo")->isVisible(), c.notice);
+        // With nothing to show the label is there, empty.
+        EXPECT_TRUE(notice->isVisible());
+        if (c.notice) {
+            clickLink(notice, 0);
+            EXPECT_TRUE(desktop->openedUrls.isEmpty());
+        }
+    }
+}
+
+// --- Unlock run -------------------------------------------------------------------------------
+
+// A, B and C through the identifier path; the server unlocks A and C and refuses B (code 6)
+// until `refuseB` is cleared. B carries a GUID, so its message names it.
+class UnlockRunTest : public WiringTest
+{
+protected:
+    void configureUnlock(FakeUnlockServices &fake) override
+    {
+        fake.DocumentIDFor = [](const QString &file) {
+            return std::optional<QString>("ID-" + QFileInfo(file).baseName());
+        };
+        fake.ServiceIDFor = [](const QString &file) {
+            return std::optional<QString>(QFileInfo(file).baseName() == "b" ? "QV12_GUID-B" : "");
+        };
+        fake.ReplyFor = [this](const QString &request) {
+            if (onRequest)
+                onRequest(request);
+            return request.contains("GUID-B") && refuseB ? QString("RetVal=6&Msg=no")
+                                                         : QString("RetVal=0&Msg=ok");
+        };
+    }
+
+    void runToTheEnd()
+    {
+        writeDocument("a.pdf");
+        writeDocument("b.pdf");
+        writeDocument("c.pdf");
+        create();
+        click(bkNext);
+        selectAllListed();
+        click(bkNext);
+        ASSERT_EQ(active(), "PageConfirmDocuments");
+        click(bkNext);
+    }
+
+    bool refuseB = true;
+    std::function<void(const QString &)> onRequest;
+};
+
+TEST_F(UnlockRunTest, AFailureEndsOnTheErrorPageAndTheRetrySucceeds)
+{
+    QStringList duringRequests;
+    onRequest = [&](const QString &) {
+        // The processing page while a document is at the server.
+        duringRequests.append(window->findChild<QLabel *>("Label3")->text());
+        EXPECT_EQ(window->wizard()->activePage()->objectName(), "PageProcessDocuments");
+        EXPECT_TRUE(window->findChild<QWidget *>("JvWaitingGradient1")->isVisible());
+        EXPECT_EQ(window->findChild<QLabel *>("imgOnlineStatus")->pixmap().toImage(),
+                  window->findChild<QLabel *>("imgOnline")->pixmap().toImage());
+    };
+    runToTheEnd();
+    EXPECT_EQ(duringRequests,
+              (QStringList{"Now processing document \"a.pdf\"", "Now processing document \"b.pdf\"",
+                           "Now processing document \"c.pdf\""}));
+
+    ASSERT_EQ(active(), "PageError");
+    EXPECT_EQ(child<QLabel>("Label11")->text(), "3");
+    EXPECT_EQ(child<QLabel>("Label7")->text(), "2");
+    EXPECT_EQ(child<QLabel>("Label9")->text(), "1");
+    EXPECT_FALSE(child("JvWaitingGradient1")->isVisible());
+    EXPECT_EQ(child<QLabel>("imgOnlineStatus")->pixmap().toImage(),
+              child<QLabel>("imgOffline")->pixmap().toImage());
+    EXPECT_FALSE(child<QPlainTextEdit>("memProcessStatus")->toPlainText().isEmpty());
+
+    auto *failed = child<QListWidget>("chlFailedFiles");
+    EXPECT_EQ(itemTexts(failed), QStringList{docs + "/b.pdf"});
+    EXPECT_EQ(itemChecks(failed), QList<bool>{true});
+    EXPECT_EQ(window->FileErrorMessages(), QStringList{"6"});
+    EXPECT_EQ(window->FileErrorGUIDs(), QStringList{"GUID-B"});
+    EXPECT_EQ(shownButtons(), bkStart | bkBack | bkCancel | bkHelp);
+
+    // The first failure's message is shown at once.
+    auto *panel = child<CaptionPanel>("JvCaptionPanel1");
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->caption(), "Error message");
+    auto *line = child<QLabel>("Label5");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), ERRORMESSAGE(6) + "    Document ID: GUID-B");
+    EXPECT_EQ(window->ErrorMessage(),
+              "Error message:  [6]  " + ERRORMESSAGE(6) + "%0D%0ADocument GUID: GUID-B%0D%0A");
+
+    // Copy and mail through the message menu.
+    auto *menu = child<QMenu>("PopupMenu2");
+    child<QAction>("Copymessagetoclipboard1")->trigger();
+    EXPECT_EQ(desktop->clipboard, line->text());
+    child<QAction>("Sendmailtosupport1")->trigger();
+    ASSERT_EQ(desktop->openedUrls.size(), 1);
+    EXPECT_EQ(desktop->openedUrls.first(),
+              SupportMailUrl("mailto:help@quorvane.example?subject=Support issue: Kelvaro&body=" +
+                             window->ErrorMessage()));
+    EXPECT_EQ(desktop->openedUrls.first().scheme(), "mailto");
+    menu->hide();
+
+    // Back retries the checked failure, which now succeeds.
+    refuseB = false;
+    duringRequests.clear();
+    click(bkBack);
+    EXPECT_EQ(duringRequests, QStringList{"Now processing document \"b.pdf\""});
+    EXPECT_EQ(active(), "PageSuccess");
+    EXPECT_EQ(child<QLabel>("Label11")->text(), "1");
+    EXPECT_EQ(child<QLabel>("Label7")->text(), "1");
+    EXPECT_EQ(child<QLabel>("Label9")->text(), "0");
+    EXPECT_EQ(itemTexts(child<QListWidget>("chlSelectedFiles")), QStringList{docs + "/b.pdf"});
+    EXPECT_EQ(shownButtons(), bkStart | bkFinish | bkHelp);
+}
+
+TEST_F(UnlockRunTest, TheErrorPanelWaitsForTheFirstMessageAndItsMenuIsFixed)
+{
+    writeDocument("a.pdf");
+    create();
+    auto *panel = child<CaptionPanel>("JvCaptionPanel1");
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(panel->caption(), "Error message");
+    auto *line = child<QLabel>("Label5");
+    EXPECT_EQ(line->text(), "Error message");
+    EXPECT_EQ(line->toolTip(), "Click on the error message for options");
+    EXPECT_TRUE(child<QCheckBox>("chbShowErrorMsg")->isChecked());
+    EXPECT_TRUE(child("chbShowErrorMsg")->isHidden());
+    EXPECT_EQ(child<QLabel>("Label7")->text(), "N/A");
+    EXPECT_TRUE(child("JvWaitingGradient1")->isHidden());
+
+    QStringList captions;
+    for (const QAction *action : child<QMenu>("PopupMenu2")->actions())
+        captions.append(action->isSeparator() ? QString("-") : action->text());
+    EXPECT_EQ(captions, (QStringList{"&Copy error message to clipboard",
+                                     "&Send mail to support at Quorvane ", "-", "Cancel menu"}));
+}
+
+TEST_F(UnlockRunTest, TheMessageMenuOpensOnAClickAndTheContextMenuOfTheMessage)
+{
+    runToTheEnd();
+    ASSERT_EQ(active(), "PageError");
+    auto *line = child<QLabel>("Label5");
+    auto *menu = child<QMenu>("PopupMenu2");
+    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    QTest::mouseDClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(5, 5),
+                              line->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(line, &context);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+}
+
+TEST_F(UnlockRunTest, TheBalloonHintPointsAtTheMessageMenuAndComesBackOnAnyKey)
+{
+    runToTheEnd();
+    ASSERT_EQ(active(), "PageError");
+    auto *hint = child<QLabel>("BalloonHint1");
+    auto *timer = child<QTimer>("BalloonHint1Timer");
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), "Click on the error message for options");
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 5000);
+    // Placed from the information line's bounds in the wizard, read as the window's own
+    // coordinates: centred below (144, 445, 369, 14).
+    const QPoint anchor = window->mapToGlobal(QPoint(144 + 369 / 2, 445 + 13));
+    EXPECT_EQ(hint->geometry().top(), anchor.y());
+    EXPECT_NEAR(hint->geometry().center().x(), anchor.x(), 1);
+
+    // It goes by itself when its time is up.
+    timer->start(1);
+    ASSERT_TRUE(waitUntil([&] { return !hint->isVisible(); }));
+    auto *failed = child<QListWidget>("chlFailedFiles");
+    failed->setFocus();
+    QTest::keyClick(failed, Qt::Key_Down);
+    EXPECT_TRUE(hint->isVisible());
+
+    // Space toggles the failure's check box as a user's click: no Back without a checked entry.
+    timer->start(1);
+    ASSERT_TRUE(waitUntil([&] { return !hint->isVisible(); }));
+    QTest::keyClick(failed, Qt::Key_Space);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(itemChecks(failed), QList<bool>{false});
+    EXPECT_EQ(shownButtons(), bkCancel | bkHelp);
+    QTest::keyClick(failed, Qt::Key_Space);
+    EXPECT_EQ(shownButtons(), bkBack | bkCancel | bkHelp);
+}
+
+TEST_F(UnlockRunTest, SelectingAnotherFailureShowsItsMessageAndNothingSelectedHidesTheLine)
+{
+    writeDocument("a.pdf");
+    writeDocument("b.pdf");
+    create();
+    unlock->ReplyFor = [](const QString &request) {
+        return request.contains("GUID-B") ? QString("RetVal=6&Msg=no")
+                                          : QString("RetVal=77&Msg=no");
+    };
+    click(bkNext);
+    selectAllListed();
+    click(bkNext);
+    click(bkNext);
+    ASSERT_EQ(active(), "PageError");
+    auto *failed = child<QListWidget>("chlFailedFiles");
+    auto *line = child<QLabel>("Label5");
+    ASSERT_EQ(failed->count(), 2);
+    EXPECT_EQ(line->text(), "Unknown error (code 77)");
+
+    const QRect second = failed->visualItemRect(failed->item(1));
+    QTest::mouseClick(failed->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      second.center() + QPoint(second.width() / 4, 0));
+    EXPECT_EQ(failed->currentRow(), 1);
+    EXPECT_EQ(line->text(), ERRORMESSAGE(6) + "    Document ID: GUID-B");
+    const QString body = window->ErrorMessage();
+
+    failed->clearSelection();
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(window->ErrorMessage(), body);
+}
+
+} // namespace
