@@ -223,6 +223,9 @@ TfrmRelicorMain::~TfrmRelicorMain()
         disconnect(sender, nullptr, this, nullptr);
     chlFailedFiles->removeEventFilter(this);
     Label5->removeEventFilter(this);
+    // The controls go while the services they were given (the desktop of the browser) still
+    // exist.
+    delete Panel1;
     FormDestroy();
     if (frmRelicorMain == this)
         frmRelicorMain = nullptr;
