@@ -26,6 +26,10 @@ struct HttpReplyReader::Private
     boost::beast::flat_buffer buffer;
     std::unique_ptr<Parser> parser;
     bool headerTaken = false;
+    // Bytes of the reply the current parser has taken, and of the interim replies before
+    // it: those count against the header limit, so endless 100 replies end too.
+    std::size_t parsedBytes = 0;
+    std::size_t interimBytes = 0;
     State state = State::Reading;
 
     std::unique_ptr<Parser> freshParser() const
@@ -70,6 +74,7 @@ struct HttpReplyReader::Private
             while (buffer.size() > 0 && !parser->is_done()) {
                 const std::size_t used = parser->put(buffer.data(), ec);
                 buffer.consume(used);
+                parsedBytes += used;
                 if (ec == http::error::need_more) {
                     ec = {};
                     break;
@@ -90,7 +95,11 @@ struct HttpReplyReader::Private
             if (parser->get().result_int() != 100)
                 return State::Done;
             // An interim 100 reply: the real one follows, read by a new parser.
+            interimBytes += parsedBytes;
+            if (interimBytes > headerLimit)
+                return State::Failed;
             parser = freshParser();
+            parsedBytes = 0;
             headerTaken = false;
         }
     }

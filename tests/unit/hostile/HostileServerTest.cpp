@@ -3,6 +3,7 @@
 #include "PeakMemory.h"
 #include "QtPrinters.h"
 #include "server/HttpClient.h"
+#include "server/HttpReplyReader.h"
 #include "server/ServerTransport.h"
 #include "support/ScriptedServer.h"
 
@@ -100,7 +101,7 @@ const HostileReply HostileReplies[] = {
      [] { return ScriptedServer::reply("HTPP/1.1 two hundred\r\n\r\nRetVal=0"); }},
     {"BinaryStatusLine",
      [] {
-         return ScriptedServer::reply(QByteArray("\x00\xff\x13\x37 garbage\r\n\r\nRetVal=0", 27));
+         return ScriptedServer::reply(QByteArray("\x00\xff\x13\x37 garbage\r\n\r\nRetVal=0", 24));
      }},
 };
 
@@ -156,4 +157,16 @@ TEST(HostileServer, StreamedBodyWithinTheLimitIsRead)
         grownKiB);
     EXPECT_EQ(reply.size(), size);
     EXPECT_TRUE(reply.startsWith(QStringLiteral("RetVal=0&RetVal=0&")));
+}
+
+// Interim replies count against the header limit: a server cannot keep the client reading
+// them for ever, while the few an honest server sends still lead to its reply.
+TEST(HostileServer, InterimRepliesEndAtTheHeaderLimit)
+{
+    const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    const QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nRetVal=0&";
+    EXPECT_EQ(ParseReplyBytes(interim.repeated(3) + reply, 1024, 1024),
+              QStringLiteral("RetVal=0&"));
+    EXPECT_EQ(ParseReplyBytes(interim.repeated(1024 / interim.size() + 1) + reply, 1024, 1024),
+              std::nullopt);
 }
