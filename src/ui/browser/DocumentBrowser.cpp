@@ -170,6 +170,14 @@ DocumentBrowser::~DocumentBrowser()
           static_cast<QObject *>(ShellListView1->selectionModel()),
           static_cast<QObject *>(ShellTreeView1), static_cast<QObject *>(ShellListView1)})
         source->disconnect(this);
+    // A view being destroyed still sends events (focus, hide) through the filter, which would
+    // then call into a half-destroyed view.
+    for (QObject *watched : {static_cast<QObject *>(ShellTreeView1),
+                             static_cast<QObject *>(ShellTreeView1->viewport()),
+                             static_cast<QObject *>(ShellTreeView1->verticalScrollBar())})
+        watched->removeEventFilter(this);
+    for (QAbstractItemView *view : ShellListView1->views())
+        view->removeEventFilter(this);
     delete Splitter1;
 }
 
