@@ -1092,10 +1092,12 @@ bool TfrmRelicorMain::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == Label5) {
+        // Only mouse events are QMouseEvents: look at the button after the type.
+        if (event->type() != QEvent::MouseButtonDblClick &&
+            event->type() != QEvent::MouseButtonRelease)
+            return false;
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        const bool left = (event->type() == QEvent::MouseButtonDblClick ||
-                           event->type() == QEvent::MouseButtonRelease) &&
-                          mouse->button() == Qt::LeftButton;
+        const bool left = mouse->button() == Qt::LeftButton;
         if (left && (event->type() == QEvent::MouseButtonDblClick ||
                      Label5->rect().contains(mouse->position().toPoint()))) {
             Label5Click();
