@@ -14,10 +14,39 @@ namespace {
 const QString AppClass = QStringLiteral("KelvaroApplication");
 const QString AppTitle = QStringLiteral("Kelvaro");
 
+// The window asks its window system only while it is built and then lets it go, so the test
+// keeps the fake and hands the window this stand-in for it.
+class ForwardingWindowSystem : public WindowSystem
+{
+public:
+    explicit ForwardingWindowSystem(WindowSystem &target)
+        : m_target(target)
+    {}
+    void enumerateWindows(const std::function<bool(WindowHandle)> &visit) override
+    {
+        m_target.enumerateWindows(visit);
+    }
+    QString className(WindowHandle window) override { return m_target.className(window); }
+    QString title(WindowHandle window) override { return m_target.title(window); }
+    WindowHandle lastActivePopup(WindowHandle window) override
+    {
+        return m_target.lastActivePopup(window);
+    }
+    void bringToTop(WindowHandle window) override { m_target.bringToTop(window); }
+    bool isMinimised(WindowHandle window) override { return m_target.isMinimised(window); }
+    void restore(WindowHandle window) override { m_target.restore(window); }
+    void makeForeground(WindowHandle window) override { m_target.makeForeground(window); }
+    WindowHandle ownApplicationWindow() override { return m_target.ownApplicationWindow(); }
+
+private:
+    WindowSystem &m_target;
+};
+
 struct Observed
 {
     FakeSettingsStore *settings = nullptr;
-    FakeWindowSystem *windows = nullptr;
+    FakeWindowSystem windowSystem;
+    FakeWindowSystem *windows = &windowSystem;
     int connectionTests = 0;
     int updateChecks = 0;
 };
@@ -34,13 +63,12 @@ std::unique_ptr<TfrmRelicorMain> buildWindow(Observed &seen, bool otherCopyRunni
         return true;
     };
     services.updateCheck = [&seen] { ++seen.updateChecks; };
-    auto windows = std::make_unique<FakeWindowSystem>();
+    FakeWindowSystem *windows = seen.windows;
     windows->own = 20;
     windows->windows = {{20, AppClass, AppTitle}};
     if (otherCopyRunning)
         windows->windows.prepend({10, AppClass, AppTitle});
-    seen.windows = windows.get();
-    services.windowSystem = std::move(windows);
+    services.windowSystem = std::make_unique<ForwardingWindowSystem>(*windows);
     return std::make_unique<TfrmRelicorMain>(std::move(services));
 }
 } // namespace
