@@ -2,6 +2,7 @@
 #include "server/posix/PosixNetworkState.h"
 
 #include "fakes/FakeNetworkState.h"
+#include "support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +14,6 @@
 #include <ostream>
 
 namespace {
-
-class NetworkStateOverride
-{
-public:
-    explicit NetworkStateOverride(const char *value)
-    {
-        if (qEnvironmentVariableIsSet(kName))
-            m_saved = qgetenv(kName);
-        if (value)
-            qputenv(kName, value);
-        else
-            qunsetenv(kName);
-    }
-    ~NetworkStateOverride()
-    {
-        if (m_saved)
-            qputenv(kName, *m_saved);
-        else
-            qunsetenv(kName);
-    }
-
-private:
-    static constexpr const char *kName = "KELVARO_NETWORK_STATE";
-    std::optional<QByteArray> m_saved;
-};
 
 const QByteArray kRouteHead = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask"
                               "\t\tMTU\tWindow\tIRTT\n";
@@ -159,7 +135,7 @@ class IsInternetConnectedTest : public ::testing::TestWithParam<OverrideCase>
 TEST_P(IsInternetConnectedTest, EnvironmentOverridesPlatform)
 {
     const OverrideCase &c = GetParam();
-    NetworkStateOverride env(c.value);
+    ScopedEnvironmentVariable env("KELVARO_NETWORK_STATE", c.value);
     FakeNetworkState platform(c.platform);
     EXPECT_EQ(IsInternetConnected(platform), c.expected);
     EXPECT_EQ(platform.asked() > 0, c.platformAsked);
@@ -177,11 +153,11 @@ INSTANTIATE_TEST_SUITE_P(Overrides, IsInternetConnectedTest,
 TEST(IsInternetConnected, PlatformDefaultHonoursOverride)
 {
     {
-        NetworkStateOverride env("offline");
+        ScopedEnvironmentVariable env("KELVARO_NETWORK_STATE", "offline");
         EXPECT_FALSE(IsInternetConnected());
     }
     {
-        NetworkStateOverride env("online");
+        ScopedEnvironmentVariable env("KELVARO_NETWORK_STATE", "online");
         EXPECT_TRUE(IsInternetConnected());
     }
 }

@@ -1,5 +1,7 @@
 #include "server/PermissionProtocol.h"
 
+#include "support/ScopedEnvironmentVariable.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -9,32 +11,6 @@
 #include <ostream>
 
 namespace {
-
-// Sets KELVARO_PERMISSION_SERVER for one test and restores what was there.
-class ServerAddressOverride
-{
-public:
-    explicit ServerAddressOverride(const char *value)
-    {
-        if (qEnvironmentVariableIsSet(kName))
-            m_saved = qgetenv(kName);
-        if (value)
-            qputenv(kName, value);
-        else
-            qunsetenv(kName);
-    }
-    ~ServerAddressOverride()
-    {
-        if (m_saved)
-            qputenv(kName, *m_saved);
-        else
-            qunsetenv(kName);
-    }
-
-private:
-    static constexpr const char *kName = "KELVARO_PERMISSION_SERVER";
-    std::optional<QByteArray> m_saved;
-};
 
 const QString kBase = QStringLiteral("http://127.0.0.1:8080");
 
@@ -55,7 +31,7 @@ TDocumentRecord record(const QString &docID, const QString &diskID, const QStrin
 
 TEST(PermissionServerAddress, BuiltInHostWithExplicitPort)
 {
-    ServerAddressOverride env(nullptr);
+    ScopedEnvironmentVariable env("KELVARO_PERMISSION_SERVER", nullptr);
     const QString address = PermissionServerAddress();
     EXPECT_TRUE(address.startsWith(u"http://")) << address.toStdString();
     EXPECT_TRUE(address.endsWith(u":80")) << address.toStdString();
@@ -65,20 +41,20 @@ TEST(PermissionServerAddress, BuiltInHostWithExplicitPort)
 
 TEST(PermissionServerAddress, EnvironmentReplacesWholeAddress)
 {
-    ServerAddressOverride env("http://127.0.0.1:8080");
+    ScopedEnvironmentVariable env("KELVARO_PERMISSION_SERVER", "http://127.0.0.1:8080");
     EXPECT_EQ(PermissionServerAddress(), kBase);
     EXPECT_EQ(BuildCheckUpdateRequest(), kBase + u"/?Request=ClientCheckUpdate"_qs);
 }
 
 TEST(PermissionServerAddress, TrailingSlashOfEnvironmentDoesNotDoubleThePath)
 {
-    ServerAddressOverride env("http://127.0.0.1:8080/");
+    ScopedEnvironmentVariable env("KELVARO_PERMISSION_SERVER", "http://127.0.0.1:8080/");
     EXPECT_EQ(BuildCheckUpdateRequest(), kBase + u"/?Request=ClientCheckUpdate"_qs);
 }
 
 TEST(BuildCheckUpdateRequest, UsesBuiltInAddress)
 {
-    ServerAddressOverride env(nullptr);
+    ScopedEnvironmentVariable env("KELVARO_PERMISSION_SERVER", nullptr);
     EXPECT_EQ(BuildCheckUpdateRequest(),
               PermissionServerAddress() + u"/?Request=ClientCheckUpdate"_qs);
 }
@@ -100,7 +76,7 @@ class BuildUnlockRequestTest : public ::testing::TestWithParam<UnlockCase>
 
 TEST_P(BuildUnlockRequestTest, ExactText)
 {
-    ServerAddressOverride env("http://127.0.0.1:8080");
+    ScopedEnvironmentVariable env("KELVARO_PERMISSION_SERVER", "http://127.0.0.1:8080");
     EXPECT_EQ(BuildUnlockRequest(GetParam().rec), kBase + GetParam().query);
 }
 

@@ -2,6 +2,7 @@
 #include "server/HttpClient.h"
 #include "server/PermissionProtocol.h"
 
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
@@ -42,28 +43,6 @@ QByteArray ok(const QByteArray &body, const QByteArray &headers = {})
     return "HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " + QByteArray::number(body.size()) +
            "\r\n\r\n" + body;
 }
-
-class ServerAddressOverride
-{
-public:
-    explicit ServerAddressOverride(const QString &value)
-    {
-        if (qEnvironmentVariableIsSet(kName))
-            m_saved = qgetenv(kName);
-        qputenv(kName, value.toUtf8());
-    }
-    ~ServerAddressOverride()
-    {
-        if (m_saved)
-            qputenv(kName, *m_saved);
-        else
-            qunsetenv(kName);
-    }
-
-private:
-    static constexpr const char *kName = "KELVARO_PERMISSION_SERVER";
-    std::optional<QByteArray> m_saved;
-};
 
 class ServerTransportTest : public ::testing::Test
 {
@@ -123,7 +102,8 @@ class RequestBytesTest : public ServerTransportTest, public ::testing::WithParam
 TEST_P(RequestBytesTest, ExactBytes)
 {
     const WireCase &c = GetParam();
-    ServerAddressOverride env(server.address());
+    ScopedEnvironmentVariable env("KELVARO_PERMISSION_SERVER",
+                                  server.address().toUtf8().constData());
     server.enqueue(ScriptedServer::reply(ok("RetVal=0&x=1")));
     const bool versionCheck = c.rec.Filename.isEmpty();
     const QString request = versionCheck ? BuildCheckUpdateRequest() : BuildUnlockRequest(c.rec);
