@@ -37,12 +37,14 @@ struct HttpReplyReader::Private
         auto p = std::make_unique<Parser>();
         p->header_limit(std::uint32_t(std::min<std::size_t>(headerLimit, UINT32_MAX)));
         p->body_limit(std::uint64_t(bodyLimit));
-        p->eager(true);
+        // Eager only once the header has been checked: an eager parser goes on past its own
+        // body-limit error and sizes the body by the announced length (an allocation of any
+        // size the server names).
+        p->eager(false);
         return p;
     }
 
-    // The parser's own check of Content-Length against the body limit is lost when
-    // it parses eagerly, so the announced length is checked here.
+    // The announced length against the body limit, before the body is begun.
     bool announcesOverSizeBody() const
     {
         const unsigned status = parser->get().result_int();
@@ -89,6 +91,8 @@ struct HttpReplyReader::Private
                 takeHeader();
                 if (announcesOverSizeBody())
                     return State::Failed;
+                parser->eager(true);
+                continue;
             }
             if (!parser->is_done())
                 return State::Reading;

@@ -170,3 +170,18 @@ TEST(HostileServer, InterimRepliesEndAtTheHeaderLimit)
     EXPECT_EQ(ParseReplyBytes(interim.repeated(1024 / interim.size() + 1) + reply, 1024, 1024),
               std::nullopt);
 }
+
+// A length no memory holds is refused from the header alone: nothing is sized by it, so no
+// allocation fails (or succeeds) on the server's word.
+TEST(HostileServer, LengthBeyondAnyMemoryIsRefusedFromTheHeader)
+{
+    for (const QByteArray length : {QByteArray("2049638230412150177"), QByteArray("1073741824"),
+                                    QByteArray("18446744073709551615")}) {
+        const QByteArray reply =
+            "HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\nRetVal=0&";
+        std::optional<QString> text;
+        EXPECT_NO_THROW(text = ParseReplyBytes(reply, HttpClient::DefaultHeaderLimit,
+                                               HttpClient::DefaultBodyLimit));
+        EXPECT_EQ(text, std::nullopt) << length.constData();
+    }
+}
