@@ -175,8 +175,8 @@ TEST(HostileServer, InterimRepliesEndAtTheHeaderLimit)
 // allocation fails (or succeeds) on the server's word.
 TEST(HostileServer, LengthBeyondAnyMemoryIsRefusedFromTheHeader)
 {
-    for (const QByteArray length : {QByteArray("2049638230412150177"), QByteArray("1073741824"),
-                                    QByteArray("18446744073709551615")}) {
+    for (const QByteArray &length : {QByteArray("2049638230412150177"), QByteArray("1073741824"),
+                                     QByteArray("18446744073709551615")}) {
         const QByteArray reply =
             "HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\nRetVal=0&";
         std::optional<QString> text;
