@@ -3,6 +3,8 @@
 // server exchange, unlock services).
 #include "ui/TfrmRelicorMain.h"
 
+#include "WizardTestHelpers.h"
+
 #include "app/HelpLinks.h"
 #include "app/Settings.h"
 #include "app/TfrmAboutBox.h"
@@ -172,21 +174,9 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    QString active() const { return wizard->activePage()->objectName(); }
-    WizardButtons shownButtons() const
-    {
-        WizardButtons shown;
-        for (WizardButtonKind kind : AllWizardButtonKinds)
-            if (!wizard->button(kind)->isHidden())
-                shown |= kind;
-        return shown;
-    }
-    void click(WizardButtonKind kind)
-    {
-        ASSERT_FALSE(wizard->button(kind)->isHidden())
-            << "button " << unsigned(kind) << " on " << active().toStdString();
-        wizard->button(kind)->click();
-    }
+    QString active() const { return ActivePageName(*wizard); }
+    WizardButtons shownButtons() const { return ShownButtons(*wizard); }
+    void click(WizardButtonKind kind) { ClickWizardButton(*wizard, kind); }
     QAbstractItemView *listView() const { return browser->listView()->activeView(); }
     QStringList listedNames() const
     {

@@ -1,5 +1,7 @@
 #include "ui/TfrmRelicorMain.h"
 
+#include "WizardTestHelpers.h"
+
 #include "app/HelpLinks.h"
 #include "app/Settings.h"
 #include "fakes/FakeDesktopServices.h"
@@ -147,24 +149,9 @@ protected:
         return found;
     }
     WizardPage *page(const char *name) const { return child<WizardPage>(name); }
-    QString active() const
-    {
-        return wizard->activePage() ? wizard->activePage()->objectName() : QString("-");
-    }
-    WizardButtons shownButtons() const
-    {
-        WizardButtons shown;
-        for (WizardButtonKind kind : AllWizardButtonKinds)
-            if (!wizard->button(kind)->isHidden())
-                shown |= kind;
-        return shown;
-    }
-    void click(WizardButtonKind kind)
-    {
-        ASSERT_FALSE(wizard->button(kind)->isHidden())
-            << "button " << unsigned(kind) << " on " << active().toStdString();
-        wizard->button(kind)->click();
-    }
+    QString active() const { return ActivePageName(*wizard); }
+    WizardButtons shownButtons() const { return ShownButtons(*wizard); }
+    void click(WizardButtonKind kind) { ClickWizardButton(*wizard, kind); }
     void key(QWidget *target, int k)
     {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
