@@ -2,6 +2,7 @@
 // loopback: the document reader, the machine identity (behind a fixed backend),
 // the request text and the transport are the real ones; only the pause is counted
 // instead of waited.
+#include "ExpectedStatusLines.h"
 #include "SamplePdf.h"
 #include "fakes/FakeUnlockView.h"
 #include "hostinfo/ScopedMachineIdentity.h"
@@ -45,16 +46,7 @@ QByteArray httpReply(const QByteArray &body)
            QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
-const QString Analyzing = QStringLiteral("Analyzing the document....");
-const QString FinishedAnalyzing = QStringLiteral("Finished analyzing the document.");
-const QString Collecting = QStringLiteral("Collecting machine information....");
-const QString FinishedCollecting = QStringLiteral("Finished collecting machine information.");
-const QString Communicating =
-    QStringLiteral("Communicating with the permission server hosted by Quorvane Foundation....");
-const QString FinishedCommunicating = QStringLiteral(
-    "Finished communicating with the permission server hosted by Quorvane Foundation....");
-const QString Unreachable =
-    QStringLiteral("Unable to contact the permission server hosted by Quorvane Foundation....");
+using namespace ExpectedStatusLines;
 
 class ProcessFileServerTest : public ::testing::Test
 {

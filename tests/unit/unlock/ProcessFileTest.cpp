@@ -1,4 +1,5 @@
 #include "unlock/ProcessFile.h"
+#include "ExpectedStatusLines.h"
 #include "fakes/FakeUnlockServices.h"
 #include "fakes/FakeUnlockView.h"
 #include "server/PermissionProtocol.h"
@@ -9,16 +10,8 @@
 
 namespace {
 
-const QString Analyzing = QStringLiteral("Analyzing the document....");
-const QString FinishedAnalyzing = QStringLiteral("Finished analyzing the document.");
-const QString Collecting = QStringLiteral("Collecting machine information....");
-const QString FinishedCollecting = QStringLiteral("Finished collecting machine information.");
-const QString Communicating =
-    QStringLiteral("Communicating with the permission server hosted by Quorvane Foundation....");
-const QString FinishedCommunicating = QStringLiteral(
-    "Finished communicating with the permission server hosted by Quorvane Foundation....");
-const QString Unreachable =
-    QStringLiteral("Unable to contact the permission server hosted by Quorvane Foundation....");
+using namespace ExpectedStatusLines;
+
 const QString DocumentPath = QStringLiteral("/home/alice/Documents/Report 2024.pdf");
 
 QString line(const QString &text)
