@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     reader.receiveEnd();
     fuzz::check(reader.state() != HttpReplyReader::State::Reading, "reading never ends");
     fuzz::check(reader.text() == whole || atTheLimit, "the reply reads differently byte by byte");
-    fuzz::check(!whole || headers >= 1, "a reply accepted without its header");
+    fuzz::check(!reader.text() || headers >= 1, "a reply accepted without its header");
     // The cookies kept are what a later request would carry.
     for (const QNetworkCookie &cookie : jar.cookiesForUrl(url))
         fuzz::check(!cookie.name().isEmpty(), "a cookie without a name was kept");
