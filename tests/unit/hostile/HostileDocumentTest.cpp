@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -240,6 +241,8 @@ TEST_F(HostileDocumentTest, OddNamesAreListedAndReadByTheirNameInvalidUtf8IsLeft
     ASSERT_EQ(
         ::rename(QFile::encodeName(path(QStringLiteral("copy"))).constData(), rawName.constData()),
         0);
+    // The temporary folder cannot remove a name it cannot represent.
+    const auto removeRawName = qScopeGuard([&] { ::unlink(rawName.constData()); });
 
     const std::optional<QStringList> listed = ListMarkedDocuments(dir.path(), 2);
     ASSERT_TRUE(listed.has_value());
