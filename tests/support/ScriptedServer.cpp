@@ -181,13 +181,7 @@ bool ScriptedServer::waitForRequests(int count, int timeoutMs) const
 void ScriptedServer::acceptLoop()
 {
     for (;;) {
-        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (fds[1].revents)
+        if (!waitFor(m_listenFd, POLLIN))
             return;
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
@@ -212,6 +206,20 @@ void ScriptedServer::record(int index, const QByteArray &bytes)
     m_requests[index] += bytes;
 }
 
+// Waits until fd is ready for `events`; false once the server is stopping (or poll fails).
+bool ScriptedServer::waitFor(int fd, short events) const
+{
+    for (;;) {
+        pollfd fds[2] = {{fd, events, 0}, {m_wakePipe[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        return fds[1].revents == 0;
+    }
+}
+
 bool ScriptedServer::pauseFor(int ms) const
 {
     pollfd wake{m_wakePipe[0], POLLIN, 0};
@@ -234,13 +242,7 @@ bool ScriptedServer::readHead(int fd, int index)
     qsizetype wanted = -1; // total bytes of head and body, once the head is complete
     char buffer[4096];
     while (wanted < 0 || seen.size() < wanted) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (fds[1].revents)
+        if (!waitFor(fd, POLLIN))
             return false;
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0)
@@ -261,13 +263,7 @@ bool ScriptedServer::sendAll(int fd, const QByteArray &bytes) const
 {
     qsizetype at = 0;
     while (at < bytes.size()) {
-        pollfd fds[2] = {{fd, POLLOUT, 0}, {m_wakePipe[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (fds[1].revents)
+        if (!waitFor(fd, POLLOUT))
             return false;
         const ssize_t n = ::send(fd, bytes.constData() + at, size_t(bytes.size() - at),
                                  MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -304,13 +300,7 @@ void ScriptedServer::holdOpen(int fd, int index)
 {
     char buffer[4096];
     for (;;) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (fds[1].revents)
+        if (!waitFor(fd, POLLIN))
             return;
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0)

@@ -88,6 +88,7 @@ private:
     struct Connection;
     void acceptLoop();
     void serve(int fd, int index, Script script);
+    bool waitFor(int fd, short events) const;
     bool readHead(int fd, int index);
     void record(int index, const QByteArray &bytes);
     bool pauseFor(int ms) const;
