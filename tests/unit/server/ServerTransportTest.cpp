@@ -38,6 +38,19 @@ QByteArray expectedRequest(const QByteArray &target, const QByteArray &cookie = 
     return bytes + "\r\n";
 }
 
+// Binds fd to a free loopback port and gives the bound address; nothing when that fails.
+std::optional<sockaddr_in> BindToFreeLoopbackPort(int fd)
+{
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+        return std::nullopt;
+    return addr;
+}
+
 QByteArray ok(const QByteArray &body, const QByteArray &headers = {})
 {
     return "HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " + QByteArray::number(body.size()) +
@@ -316,15 +329,11 @@ TEST_F(ServerTransportTest, ConnectionRefusedIsEmpty)
     // A port that was free a moment ago and has no listener now.
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    const std::optional<sockaddr_in> addr = BindToFreeLoopbackPort(fd);
+    ASSERT_TRUE(addr.has_value());
     ::close(fd);
     EXPECT_EQ(SendServerRequest(client, u"http://127.0.0.1:%1/?Request=ClientCheckUpdate"_qs.arg(
-                                            ntohs(addr.sin_port))),
+                                            ntohs(addr->sin_port))),
               QString());
     EXPECT_FALSE(InProcess);
 
@@ -339,17 +348,13 @@ TEST_F(ServerTransportTest, ConnectLimitEndsAHangingConnect)
     // further connection attempts, so a connect waits until the client gives up.
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    const std::optional<sockaddr_in> addr = BindToFreeLoopbackPort(listener);
+    ASSERT_TRUE(addr.has_value());
     ASSERT_EQ(::listen(listener, 0), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len), 0);
     std::vector<int> fillers;
     for (int i = 0; i < 4; ++i) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&*addr), sizeof *addr);
         fillers.push_back(fd);
     }
 
@@ -357,7 +362,7 @@ TEST_F(ServerTransportTest, ConnectLimitEndsAHangingConnect)
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(SendServerRequest(client, u"http://127.0.0.1:%1/?Request=ClientCheckUpdate"_qs.arg(
-                                            ntohs(addr.sin_port))),
+                                            ntohs(addr->sin_port))),
               QString());
     EXPECT_GE(clock.elapsed(), 300);
     EXPECT_FALSE(InProcess);

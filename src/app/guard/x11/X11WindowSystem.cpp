@@ -170,32 +170,31 @@ void X11WindowSystem::sendActivationRequest(xcb_window_t window)
 {
     if (m_activate == XCB_ATOM_NONE)
         return;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = m_activate;
-    event.data.data32[0] = XCB_CURRENT_TIME;
-    event.data.data32[1] = m_own;
     // No event mask: the event goes to the client that created the window.
-    discard(xcb_send_event_checked(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                                   reinterpret_cast<const char *>(&event)));
+    sendClientMessage(window, window, XCB_EVENT_MASK_NO_EVENT, m_activate,
+                      {XCB_CURRENT_TIME, m_own, 0});
 }
 
 void X11WindowSystem::sendToRoot(xcb_window_t window, xcb_atom_t type, quint32 d0, quint32 d1,
                                  quint32 d2)
+{
+    sendClientMessage(m_root, window,
+                      XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                      type, {d0, d1, d2});
+}
+
+void X11WindowSystem::sendClientMessage(xcb_window_t destination, xcb_window_t window,
+                                        quint32 eventMask, xcb_atom_t type,
+                                        std::array<quint32, 3> data)
 {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
     event.type = type;
-    event.data.data32[0] = d0;
-    event.data.data32[1] = d1;
-    event.data.data32[2] = d2;
-    discard(xcb_send_event_checked(m_connection, 0, m_root,
-                                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
-                                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    for (size_t i = 0; i < data.size(); ++i)
+        event.data.data32[i] = data[i];
+    discard(xcb_send_event_checked(m_connection, 0, destination, eventMask,
                                    reinterpret_cast<const char *>(&event)));
 }
 

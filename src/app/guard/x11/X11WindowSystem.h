@@ -2,6 +2,8 @@
 
 #include "app/guard/WindowSystem.h"
 
+#include <array>
+
 #include <xcb/xcb.h>
 
 // The X11 desktop, over an xcb connection it does not own (Qt's, or a test's).
@@ -35,6 +37,8 @@ private:
     bool isViewable(xcb_window_t window);
     void sendActivationRequest(xcb_window_t window);
     void sendToRoot(xcb_window_t window, xcb_atom_t type, quint32 d0, quint32 d1, quint32 d2);
+    void sendClientMessage(xcb_window_t destination, xcb_window_t window, quint32 eventMask,
+                           xcb_atom_t type, std::array<quint32, 3> data);
     void discard(xcb_void_cookie_t cookie);
 
     xcb_connection_t *m_connection;
