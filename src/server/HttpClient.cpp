@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
+#include <vector>
 
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
@@ -26,7 +28,7 @@ namespace {
 struct Target
 {
     QString host;     // without brackets for an IPv6 literal
-    QString hostLine; // as the Host header carries it
+    QString hostLine; // as the Host header carries it: with ":port" unless the port is 80
     quint16 port = 80;
     QString pathAndQuery;
     QUrl cookieUrl;
@@ -94,6 +96,10 @@ std::optional<Target> parseRequest(const QString &request)
             return std::nullopt;
         target.port = quint16(port);
     }
+    // A server that hosts several names routes by this line, port included; the
+    // default port stays implied.
+    if (target.port != 80)
+        target.hostLine += u':' + QString::number(target.port);
 
     target.pathAndQuery = request.mid(authorityEnd);
     if (!target.pathAndQuery.startsWith(u'/'))
@@ -112,14 +118,23 @@ std::optional<Target> parseRequest(const QString &request)
     return target;
 }
 
-// Request text goes out as 7-bit ASCII: units above U+007F become "?", and control
-// characters are percent-encoded so that nothing can add lines to the request.
-void appendWireText(QByteArray &wire, QStringView text)
+// Which part of the request head a text goes into.
+enum class WirePart {
+    Target,      // the request line's path and query
+    HeaderValue, // Host and Cookie
+};
+
+// The head goes out as 7-bit ASCII: units above U+007F become "?", and control
+// characters are percent-encoded so that nothing can add lines to the request. A
+// space in the target would end it early (servers refuse such a request line), so
+// it goes out as "%20"; nothing else is encoded.
+template<class Unit>
+void appendWireUnits(QByteArray &wire, const Unit *units, qsizetype count, WirePart part)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F) {
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto u = static_cast<std::make_unsigned_t<Unit>>(units[i]);
+        if (u < 0x20 || u == 0x7F || (u == 0x20 && part == WirePart::Target)) {
             wire += '%';
             wire += hex[u >> 4];
             wire += hex[u & 0xF];
@@ -131,19 +146,14 @@ void appendWireText(QByteArray &wire, QStringView text)
     }
 }
 
-void appendWireBytes(QByteArray &wire, const QByteArray &bytes)
+void appendWireText(QByteArray &wire, QStringView text, WirePart part)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    for (char ch : bytes) {
-        const auto u = static_cast<unsigned char>(ch);
-        if (u < 0x20 || u == 0x7F) {
-            wire += '%';
-            wire += hex[u >> 4];
-            wire += hex[u & 0xF];
-        } else {
-            wire += ch;
-        }
-    }
+    appendWireUnits(wire, text.utf16(), text.size(), part);
+}
+
+void appendWireText(QByteArray &wire, const QByteArray &bytes, WirePart part)
+{
+    appendWireUnits(wire, bytes.constData(), bytes.size(), part);
 }
 
 QByteArray requestBytes(const Target &target, const QList<QNetworkCookie> &cookies)
@@ -151,11 +161,11 @@ QByteArray requestBytes(const Target &target, const QList<QNetworkCookie> &cooki
     QByteArray wire;
     wire.reserve(256 + target.pathAndQuery.size());
     wire += "GET ";
-    appendWireText(wire, target.pathAndQuery);
+    appendWireText(wire, target.pathAndQuery, WirePart::Target);
     wire += " HTTP/1.1\r\n";
     wire += "Content-Type: text/html\r\n";
     wire += "Host: ";
-    appendWireText(wire, target.hostLine);
+    appendWireText(wire, target.hostLine, WirePart::HeaderValue);
     wire += "\r\n";
     wire += "Accept: text/html, */*\r\n";
     wire += "Accept-Encoding: identity\r\n";
@@ -165,7 +175,8 @@ QByteArray requestBytes(const Target &target, const QList<QNetworkCookie> &cooki
         for (qsizetype i = 0; i < cookies.size(); ++i) {
             if (i > 0)
                 wire += "; ";
-            appendWireBytes(wire, cookies[i].toRawForm(QNetworkCookie::NameAndValueOnly));
+            appendWireText(wire, cookies[i].toRawForm(QNetworkCookie::NameAndValueOnly),
+                           WirePart::HeaderValue);
         }
         wire += "\r\n";
     }
@@ -185,6 +196,26 @@ struct HttpClient::Private
     std::size_t headerLimit = DefaultHeaderLimit;
     std::size_t bodyLimit = DefaultBodyLimit;
     std::function<void()> requestSentHook;
+    Resolver resolver;
+
+    QList<Endpoint> resolve(const QString &host, quint16 port)
+    {
+        if (resolver)
+            return resolver(host, port);
+        error_code ec;
+        tcp::resolver system(io);
+        const auto results = system.resolve(host.toStdString(), std::to_string(port),
+                                            tcp::resolver::numeric_service, ec);
+        QList<Endpoint> endpoints;
+        if (ec)
+            return endpoints;
+        for (const auto &result : results) {
+            const tcp::endpoint endpoint = result.endpoint();
+            endpoints.append({QHostAddress(QString::fromStdString(endpoint.address().to_string())),
+                              endpoint.port()});
+        }
+        return endpoints;
+    }
 
     // Runs one asynchronous socket operation on this thread; when limit passes
     // before it completes, the socket is closed and the result is timed_out.
@@ -235,13 +266,18 @@ std::optional<QString> HttpClient::Private::exchange(const QString &request)
         return std::nullopt;
     const QByteArray wire = requestBytes(*target, jar.cookiesForUrl(target->cookieUrl));
 
-    error_code ec;
-    tcp::resolver resolver(io);
-    const auto endpoints =
-        resolver.resolve(target->host.toStdString(), std::to_string(target->port),
-                         tcp::resolver::numeric_service, ec);
-    if (ec || endpoints.empty())
+    std::vector<tcp::endpoint> endpoints;
+    for (const Endpoint &endpoint : resolve(target->host, target->port)) {
+        error_code bad;
+        const net::ip::address address =
+            net::ip::make_address(endpoint.address.toString().toStdString(), bad);
+        if (!bad)
+            endpoints.emplace_back(address, endpoint.port);
+    }
+    if (endpoints.empty())
         return std::nullopt;
+
+    error_code ec;
 
     // Straight to the server: no proxy is looked up or used.
     ec = runLimited(connectTimeout, [&](auto handler) {
@@ -348,6 +384,11 @@ void HttpClient::setBodyLimit(std::size_t bytes)
 QNetworkCookieJar &HttpClient::cookieJar()
 {
     return d->jar;
+}
+
+void HttpClient::setResolver(Resolver resolver)
+{
+    d->resolver = std::move(resolver);
 }
 
 void HttpClient::setRequestSentHook(std::function<void()> hook)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHostAddress>
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -43,6 +45,19 @@ public:
     void setBodyLimit(std::size_t bytes);
 
     QNetworkCookieJar &cookieJar();
+
+    // One address a connection may be made to.
+    struct Endpoint
+    {
+        QHostAddress address;
+        quint16 port = 0;
+    };
+    // Name resolution: the endpoints to try, in order, for a request's host name and
+    // port; empty when the name cannot be resolved. The default asks the system;
+    // tests hand over their own addresses.
+    using Resolver = std::function<QList<Endpoint>(const QString &host, quint16 port)>;
+    // An empty function puts the system's resolution back.
+    void setResolver(Resolver resolver);
 
     // Runs on the calling thread once the request has gone out and before the
     // reply is read: lets tests act while an exchange is under way.

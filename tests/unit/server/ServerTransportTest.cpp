@@ -23,16 +23,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray kFixedHeaders = "Content-Type: text/html\r\n"
-                                 "Host: 127.0.0.1\r\n"
-                                 "Accept: text/html, */*\r\n"
-                                 "Accept-Encoding: identity\r\n"
-                                 "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
-
-// The exact bytes of a request the client sends to the scripted server.
-QByteArray expectedRequest(const QByteArray &target, const QByteArray &cookie = {})
+// The exact bytes of a request the client sends to a server it knows as hostLine.
+QByteArray expectedRequest(const QByteArray &hostLine, const QByteArray &target,
+                           const QByteArray &cookie = {})
 {
-    QByteArray bytes = "GET " + target + " HTTP/1.1\r\n" + kFixedHeaders;
+    QByteArray bytes = "GET " + target + " HTTP/1.1\r\n" +
+                       "Content-Type: text/html\r\n"
+                       "Host: " +
+                       hostLine +
+                       "\r\n"
+                       "Accept: text/html, */*\r\n"
+                       "Accept-Encoding: identity\r\n"
+                       "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
     if (!cookie.isEmpty())
         bytes += "Cookie: " + cookie + "\r\n";
     return bytes + "\r\n";
@@ -70,6 +72,12 @@ protected:
     QString send(const QString &pathAndQuery)
     {
         return SendServerRequest(client, server.address() + pathAndQuery);
+    }
+
+    // The request bytes for the scripted server, which listens on a port other than 80.
+    QByteArray expected(const QByteArray &target, const QByteArray &cookie = {}) const
+    {
+        return expectedRequest("127.0.0.1:" + QByteArray::number(server.port()), target, cookie);
     }
 
     ScriptedServer server;
@@ -122,27 +130,31 @@ TEST_P(RequestBytesTest, ExactBytes)
     const QString request = versionCheck ? BuildCheckUpdateRequest() : BuildUnlockRequest(c.rec);
     EXPECT_EQ(SendServerRequest(client, request), u"RetVal=0&x=1"_qs);
     ASSERT_TRUE(server.waitForRequests(1, 5000));
-    EXPECT_EQ(server.request(0), expectedRequest(c.target));
+    EXPECT_EQ(server.request(0), expected(c.target));
     EXPECT_EQ(server.connectionCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, RequestBytesTest,
-    ::testing::Values(WireCase{"VersionCheck", TDocumentRecord{}, "/?Request=ClientCheckUpdate"},
-                      WireCase{"UnlockByGuid", byGuid(u"X1-2"_qs), "/?Request=Unlock&GUID=X1-2"},
-                      WireCase{"UnlockByIdentifiers",
-                               byIdentifiers(u"DOC7"_qs, u"00A1000F"_qs, u"jo"_qs, u"pc"_qs),
-                               "/?Request=Unlock&DocID=DOC7&DiskID=00A1000F&UserID=jo&HostID=pc"},
-                      WireCase{"NonAsciiBecomesQuestionMark",
-                               byIdentifiers(u"D"_qs, u"S"_qs, u"J\u00f6rg"_qs, u"\U0001F600"_qs),
-                               "/?Request=Unlock&DocID=D&DiskID=S&UserID=J?rg&HostID=??"},
-                      WireCase{"RawSpaceAmpersandPercentHash",
-                               byIdentifiers(u"a b"_qs, u"1&2"_qs, u"100%"_qs, u"h#1"_qs),
-                               "/?Request=Unlock&DocID=a b&DiskID=1&2&UserID=100%&HostID=h#1"},
-                      WireCase{
-                          "LineBreakInValueEncoded",
-                          byIdentifiers(u"D\r\nX-Evil: 1"_qs, u"S"_qs, u"U"_qs, u"H"_qs),
-                          "/?Request=Unlock&DocID=D%0D%0AX-Evil: 1&DiskID=S&UserID=U&HostID=H"}),
+    ::testing::Values(
+        WireCase{"VersionCheck", TDocumentRecord{}, "/?Request=ClientCheckUpdate"},
+        WireCase{"UnlockByGuid", byGuid(u"X1-2"_qs), "/?Request=Unlock&GUID=X1-2"},
+        WireCase{"UnlockByIdentifiers",
+                 byIdentifiers(u"DOC7"_qs, u"00A1000F"_qs, u"jo"_qs, u"pc"_qs),
+                 "/?Request=Unlock&DocID=DOC7&DiskID=00A1000F&UserID=jo&HostID=pc"},
+        WireCase{"NonAsciiBecomesQuestionMark",
+                 byIdentifiers(u"D"_qs, u"S"_qs, u"J\u00f6rg"_qs, u"\U0001F600"_qs),
+                 "/?Request=Unlock&DocID=D&DiskID=S&UserID=J?rg&HostID=??"},
+        // Only the space is encoded: "&", "%" (a literal "%20" too) and "#"
+        // go out as they are.
+        WireCase{"SpaceEncodedAmpersandPercentHashRaw",
+                 byIdentifiers(u"a b"_qs, u"1&2"_qs, u"100%"_qs, u"h#1 %20"_qs),
+                 "/?Request=Unlock&DocID=a%20b&DiskID=1&2&UserID=100%&HostID=h#1%20%20"},
+        WireCase{"SpacesAroundAndInsideGuid", byGuid(u" G 1 "_qs),
+                 "/?Request=Unlock&GUID=%20G%201%20"},
+        WireCase{"LineBreakInValueEncoded",
+                 byIdentifiers(u"D\r\nX-Evil: 1"_qs, u"S"_qs, u"U"_qs, u"H"_qs),
+                 "/?Request=Unlock&DocID=D%0D%0AX-Evil:%201&DiskID=S&UserID=U&HostID=H"}),
     [](const ::testing::TestParamInfo<WireCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ServerTransportTest, ControlCharactersInRawRequestTextAddNoHeaderLine)
@@ -153,18 +165,90 @@ TEST_F(ServerTransportTest, ControlCharactersInRawRequestTextAddNoHeaderLine)
               u"fine"_qs);
     ASSERT_TRUE(server.waitForRequests(1, 5000));
     const QByteArray wire = server.request(0);
-    EXPECT_EQ(wire, expectedRequest("/?Request=Unlock&GUID=a%0D%0AX-Evil: 1%0D%0A%0D%0AGET /x "
-                                    "HTTP/1.1%0A%01"));
+    EXPECT_EQ(wire, expected("/?Request=Unlock&GUID=a%0D%0AX-Evil:%201%0D%0A%0D%0AGET%20/x%20"
+                             "HTTP/1.1%0A%01"));
     EXPECT_EQ(wire.count("\r\n"), 7); // request line, five headers, the blank line
+    EXPECT_EQ(wire.left(wire.indexOf("\r\n")).count(' '), 2); // only around the target
 }
 
-TEST_F(ServerTransportTest, SchemeIsCaseInsensitiveAndPortMayBeOmittedFromHost)
+TEST_F(ServerTransportTest, SchemeIsCaseInsensitive)
 {
     server.enqueue(ScriptedServer::reply(ok("x")));
     EXPECT_EQ(SendServerRequest(
                   client, u"HTTP://127.0.0.1:%1/?Request=ClientCheckUpdate"_qs.arg(server.port())),
               u"x"_qs);
-    EXPECT_EQ(server.request(0), expectedRequest("/?Request=ClientCheckUpdate"));
+    EXPECT_EQ(server.request(0), expected("/?Request=ClientCheckUpdate"));
+}
+
+// The Host line as a server with several names needs it: the port unless it is 80.
+// Every name is resolved to the scripted server, so any port can be named.
+struct HostLineCase
+{
+    const char *name;
+    const char *authority; // between "http://" and the path
+    QString resolvedHost;  // what the client asked the resolver for
+    quint16 resolvedPort;
+    QByteArray hostLine;
+};
+
+void PrintTo(const HostLineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HostLineTest : public ServerTransportTest, public ::testing::WithParamInterface<HostLineCase>
+{};
+
+TEST_P(HostLineTest, PortOnlyWhenNotEighty)
+{
+    const HostLineCase &c = GetParam();
+    QList<std::pair<QString, quint16>> asked;
+    client.setResolver([&](const QString &host, quint16 port) {
+        asked.append({host, port});
+        return QList<HttpClient::Endpoint>{{QHostAddress::LocalHost, server.port()}};
+    });
+    server.enqueue(ScriptedServer::reply(ok("RetVal=0")));
+    EXPECT_EQ(SendServerRequest(client, u"http://"_qs + QString::fromUtf8(c.authority) +
+                                            u"/?Request=ClientCheckUpdate"_qs),
+              u"RetVal=0"_qs);
+    EXPECT_EQ(asked, (QList<std::pair<QString, quint16>>{{c.resolvedHost, c.resolvedPort}}));
+    ASSERT_TRUE(server.waitForRequests(1, 5000));
+    EXPECT_EQ(server.request(0), expectedRequest(c.hostLine, "/?Request=ClientCheckUpdate"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Authorities, HostLineTest,
+    ::testing::Values(HostLineCase{"ExplicitEighty", "permission.example:80",
+                                   u"permission.example"_qs, 80, "permission.example"},
+                      HostLineCase{"NoPort", "permission.example", u"permission.example"_qs, 80,
+                                   "permission.example"},
+                      HostLineCase{"EightyWithLeadingZero", "permission.example:080",
+                                   u"permission.example"_qs, 80, "permission.example"},
+                      HostLineCase{"OtherPort", "permission.example:8080", u"permission.example"_qs,
+                                   8080, "permission.example:8080"},
+                      HostLineCase{"CredentialsDropped", "user:secret@permission.example:81",
+                                   u"permission.example"_qs, 81, "permission.example:81"},
+                      HostLineCase{"Ipv6Eighty", "[::1]:80", u"::1"_qs, 80, "[::1]"},
+                      HostLineCase{"Ipv6OtherPort", "[::1]:8443", u"::1"_qs, 8443, "[::1]:8443"}),
+    [](const ::testing::TestParamInfo<HostLineCase> &info) {
+        return std::string(info.param.name);
+    });
+
+// The built-in server address names port 80: its Host line is the host name alone.
+TEST_F(ServerTransportTest, BuiltInAddressSendsTheHostAlone)
+{
+    ScopedEnvironmentVariable env("KELVARO_PERMISSION_SERVER", nullptr);
+    const QString address = PermissionServerAddress();
+    ASSERT_TRUE(address.startsWith(u"http://") && address.endsWith(u":80"))
+        << address.toStdString();
+    const QByteArray host = address.mid(7, address.size() - 10).toLatin1();
+    client.setResolver([&](const QString &, quint16) {
+        return QList<HttpClient::Endpoint>{{QHostAddress::LocalHost, server.port()}};
+    });
+    server.enqueue(ScriptedServer::reply(ok("Version=1")));
+    EXPECT_EQ(SendServerRequest(client, BuildCheckUpdateRequest()), u"Version=1"_qs);
+    ASSERT_TRUE(server.waitForRequests(1, 5000));
+    EXPECT_EQ(server.request(0), expectedRequest(host, "/?Request=ClientCheckUpdate"));
 }
 
 class BadAddressTest : public ServerTransportTest,
@@ -197,9 +281,8 @@ TEST_F(ServerTransportTest, CookieRoundTrip)
     EXPECT_EQ(send(u"/?Request=ClientCheckUpdate"_qs), u"RetVal=0"_qs);
     EXPECT_EQ(send(u"/?Request=Unlock&GUID=G"_qs), u"RetVal=0"_qs);
     ASSERT_TRUE(server.waitForRequests(2, 5000));
-    EXPECT_EQ(server.request(0), expectedRequest("/?Request=ClientCheckUpdate"));
-    EXPECT_EQ(server.request(1),
-              expectedRequest("/?Request=Unlock&GUID=G", "session=abc; lang=da"));
+    EXPECT_EQ(server.request(0), expected("/?Request=ClientCheckUpdate"));
+    EXPECT_EQ(server.request(1), expected("/?Request=Unlock&GUID=G", "session=abc; lang=da"));
 }
 
 TEST_F(ServerTransportTest, CookiesFromFailedRepliesAreKeptAndRulesApply)
@@ -213,7 +296,17 @@ TEST_F(ServerTransportTest, CookiesFromFailedRepliesAreKeptAndRulesApply)
     EXPECT_EQ(send(u"/?Request=ClientCheckUpdate"_qs), QString());
     EXPECT_EQ(send(u"/?Request=ClientCheckUpdate"_qs), u"done"_qs);
     ASSERT_TRUE(server.waitForRequests(2, 5000));
-    EXPECT_EQ(server.request(1), expectedRequest("/?Request=ClientCheckUpdate", "a=1"));
+    EXPECT_EQ(server.request(1), expected("/?Request=ClientCheckUpdate", "a=1"));
+}
+
+TEST_F(ServerTransportTest, CookieBytesAboveAsciiGoOutAsQuestionMarks)
+{
+    server.enqueue(ScriptedServer::reply(ok("1", "Set-Cookie: name=J\xc3\xb6rg!\r\n")));
+    server.enqueue(ScriptedServer::reply(ok("2")));
+    EXPECT_EQ(send(u"/"_qs), u"1"_qs);
+    EXPECT_EQ(send(u"/"_qs), u"2"_qs);
+    ASSERT_TRUE(server.waitForRequests(2, 5000));
+    EXPECT_EQ(server.request(1), expected("/", "name=J??rg!"));
 }
 
 TEST_F(ServerTransportTest, CookiesLiveWithTheirClient)
@@ -224,7 +317,7 @@ TEST_F(ServerTransportTest, CookiesLiveWithTheirClient)
     HttpClient fresh;
     EXPECT_EQ(SendServerRequest(fresh, server.address() + u"/"_qs), u"2"_qs);
     ASSERT_TRUE(server.waitForRequests(2, 5000));
-    EXPECT_EQ(server.request(1), expectedRequest("/"));
+    EXPECT_EQ(server.request(1), expected("/"));
 }
 
 // --- statuses and framing ------------------------------------------------------------
@@ -359,12 +452,15 @@ TEST_F(ServerTransportTest, ConnectLimitEndsAHangingConnect)
     }
 
     client.setConnectTimeout(300ms);
+    // Far apart, so that only the connect limit can end the exchange within the bound.
+    client.setReadTimeout(20000ms);
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(SendServerRequest(client, u"http://127.0.0.1:%1/?Request=ClientCheckUpdate"_qs.arg(
                                             ntohs(addr->sin_port))),
               QString());
     EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(InProcess);
     for (int fd : fillers)
         ::close(fd);
@@ -546,7 +642,7 @@ TEST_F(ServerTransportTest, CallDuringExchangeIsRefusedAtOnce)
     EXPECT_EQ(nestedOtherClient, QString());
     EXPECT_FALSE(InProcess);
     EXPECT_EQ(server.connectionCount(), 1);
-    EXPECT_EQ(server.request(0), expectedRequest("/?Request=ClientCheckUpdate"));
+    EXPECT_EQ(server.request(0), expected("/?Request=ClientCheckUpdate"));
 }
 
 TEST_F(ServerTransportTest, FlagIsResetAfterFailedExchange)
