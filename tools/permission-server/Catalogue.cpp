@@ -1,15 +1,8 @@
 #include "Catalogue.h"
 
+#include "PercentDecoding.h"
+
 #include <QFile>
-
-namespace {
-
-QByteArray unescaped(const QByteArray &field)
-{
-    return QByteArray::fromPercentEncoding(field);
-}
-
-} // namespace
 
 bool Catalogue::load(const QString &fileName, QString &error)
 {
@@ -46,7 +39,7 @@ bool Catalogue::load(const QString &fileName, QString &error)
         for (qsizetype i = 1; i + 1 < words.size(); ++i) {
             const bool any = words.at(i) == "*" && !entry.byGuid && i > 1;
             entry.any.append(any);
-            entry.fields.append(any ? QByteArray() : unescaped(words.at(i)));
+            entry.fields.append(any ? QByteArray() : PercentDecoded(words.at(i)));
         }
         entries.append(entry);
     }

@@ -74,14 +74,15 @@ ReferenceServer::Reply ReferenceServer::answer(const ServerRequest &request) con
         return {404, "Not found", {}};
     const QByteArray kind = request.value("Request").value_or(QByteArray());
     if (equalsNoCase(kind, "Unlock")) {
-        if (const std::optional<QByteArray> guid = request.unlockGuid())
-            return {200, unlockReply(m_catalogue.unlockByGuid(*guid)), {}};
-        QByteArray docId, diskId, userId, hostId;
-        if (request.unlockIdentifiers(docId, diskId, userId, hostId))
-            return {200,
-                    unlockReply(m_catalogue.unlockByIdentifiers(docId, diskId, userId, hostId)),
-                    {}};
-        return {200, unlockReply(12), {}};
+        const std::optional<ServerRequest::Unlock> unlock = request.unlock();
+        if (!unlock)
+            return {200, unlockReply(12), {}};
+        if (unlock->guid)
+            return {200, unlockReply(m_catalogue.unlockByGuid(*unlock->guid)), {}};
+        return {200,
+                unlockReply(m_catalogue.unlockByIdentifiers(unlock->docId, unlock->diskId,
+                                                            unlock->userId, unlock->hostId)),
+                {}};
     }
     if (equalsNoCase(kind, "ClientCheckUpdate")) {
         return {200,

@@ -1,5 +1,7 @@
 #include "ServerRequest.h"
 
+#include "PercentDecoding.h"
+
 #include <QList>
 
 namespace {
@@ -61,41 +63,43 @@ std::optional<QByteArray> ServerRequest::value(QByteArrayView key) const
         const QByteArrayView name =
             equals < 0 ? QByteArrayView(segment) : QByteArrayView(segment).first(equals);
         if (name.size() == key.size() && startsWithNoCase(name, key))
-            return equals < 0 ? QByteArray() : segment.mid(equals + 1);
+            return equals < 0 ? QByteArray()
+                              : PercentDecoded(QByteArrayView(segment).sliced(equals + 1));
     }
     return std::nullopt;
 }
 
-std::optional<QByteArray> ServerRequest::unlockGuid() const
+std::optional<ServerRequest::Unlock> ServerRequest::unlock() const
 {
-    static const QByteArray prefix = "Request=Unlock&GUID=";
-    if (startsWithNoCase(query, prefix))
-        return query.mid(prefix.size());
-    return value("GUID");
-}
-
-bool ServerRequest::unlockIdentifiers(QByteArray &docId, QByteArray &diskId, QByteArray &userId,
-                                      QByteArray &hostId) const
-{
-    static const QByteArray prefix = "Request=Unlock&DocID=";
-    if (startsWithNoCase(query, prefix)) {
-        const qsizetype disk = query.indexOf("&DiskID=", prefix.size());
+    static const QByteArray guidForm = "Request=Unlock&GUID=";
+    static const QByteArray identifierForm = "Request=Unlock&DocID=";
+    const QByteArrayView q(query);
+    Unlock unlock;
+    if (startsWithNoCase(q, guidForm)) {
+        unlock.guid = PercentDecoded(q.sliced(guidForm.size()));
+        return unlock;
+    }
+    if (startsWithNoCase(q, identifierForm)) {
+        const qsizetype disk = query.indexOf("&DiskID=", identifierForm.size());
         const qsizetype user = disk < 0 ? -1 : query.indexOf("&UserID=", disk + 8);
         const qsizetype host = user < 0 ? -1 : query.indexOf("&HostID=", user + 8);
         if (host >= 0) {
-            docId = query.mid(prefix.size(), disk - prefix.size());
-            diskId = query.mid(disk + 8, user - disk - 8);
-            userId = query.mid(user + 8, host - user - 8);
-            hostId = query.mid(host + 8);
-            return true;
+            unlock.docId =
+                PercentDecoded(q.sliced(identifierForm.size(), disk - identifierForm.size()));
+            unlock.diskId = PercentDecoded(q.sliced(disk + 8, user - disk - 8));
+            unlock.userId = PercentDecoded(q.sliced(user + 8, host - user - 8));
+            unlock.hostId = PercentDecoded(q.sliced(host + 8));
+            return unlock;
         }
     }
+    if ((unlock.guid = value("GUID")))
+        return unlock;
     const std::optional<QByteArray> doc = value("DocID");
     if (!doc)
-        return false;
-    docId = *doc;
-    diskId = value("DiskID").value_or(QByteArray());
-    userId = value("UserID").value_or(QByteArray());
-    hostId = value("HostID").value_or(QByteArray());
-    return true;
+        return std::nullopt;
+    unlock.docId = *doc;
+    unlock.diskId = value("DiskID").value_or(QByteArray());
+    unlock.userId = value("UserID").value_or(QByteArray());
+    unlock.hostId = value("HostID").value_or(QByteArray());
+    return unlock;
 }

@@ -6,8 +6,9 @@
 #include <optional>
 
 // One request as the reference server reads it. Parsed leniently, by hand: the client sends
-// query values unencoded, so the request line may hold raw spaces, "&" and "%" that a strict
-// HTTP parser would refuse.
+// query values unencoded apart from spaces and control characters, so the request line may
+// hold "&" and "%" inside values, and older clients raw spaces, that a strict HTTP parser
+// would refuse.
 class ServerRequest
 {
 public:
@@ -16,14 +17,25 @@ public:
     static std::optional<ServerRequest> parse(const QByteArray &head);
 
     // The value of the first query segment named key ("key=value", split on "&" and the first
-    // "="); std::nullopt when there is none. Keys compare in ASCII without regard to case.
+    // "="), percent-decoded; std::nullopt when there is none. Keys compare in ASCII without
+    // regard to case.
     std::optional<QByteArray> value(QByteArrayView key) const;
 
-    // The identifiers of an unlock request. Values are taken by the fixed order of the keys, so
-    // a value that itself holds "&" (the client does not encode it) is read whole.
-    std::optional<QByteArray> unlockGuid() const;
-    bool unlockIdentifiers(QByteArray &docId, QByteArray &diskId, QByteArray &userId,
-                           QByteArray &hostId) const;
+    // What an unlock request names: a GUID, or the four identifiers.
+    struct Unlock
+    {
+        std::optional<QByteArray> guid;
+        QByteArray docId;
+        QByteArray diskId;
+        QByteArray userId;
+        QByteArray hostId;
+    };
+    // The identifiers of an unlock request, percent-decoded. The client writes the keys in a
+    // fixed order and does not encode "&" in values, so both forms are read by that order
+    // first: a value that holds "&", or even "&GUID=" or "&DocID=", is read whole and cannot
+    // turn the request into the other form. Only a query in another order is read key by key.
+    // std::nullopt when it names neither a GUID nor a DocID.
+    std::optional<Unlock> unlock() const;
 
     QByteArray requestLine; // as received, without CR LF
     QByteArray method;

@@ -24,8 +24,11 @@ It answers HTTP/1.1 GET requests:
       RetVal=N&Message=TEXT, with N from the catalogue (6 for unknown ones)
   /?Request=ClientCheckUpdate
       Version=V&DownloadInfoURL=I&DownloadSetupURL=S&DownloadUpdateOnlyURL=O
-Query values are taken as they arrive (unencoded, raw spaces allowed). Every
-reply to a request without a "session" cookie sets one (session=...; Path=/).
+In query values %XX stands for the byte XX (%20 a space); a "%" without two
+hexadecimal digits after it, "+" and raw spaces are taken as they are. The
+unlock forms are read by their fixed key order first, so a value may hold
+"&". Every reply to a request without a "session" cookie sets one
+(session=...; Path=/).
 Each request line is logged with the Cookie header it came with.
 
 Options:
@@ -40,7 +43,7 @@ Options:
                        %XX stands for the byte XX (%20 a space, %2A a "*");
                        "#" starts a comment line; the first match wins
   --unknown-retval N   RetVal for requests the catalogue does not match (6)
-  --version V          Version of the update reply (default empty)
+  --client-version V   Version of the update reply (default empty)
   --info-url U         DownloadInfoURL of the update reply
   --setup-url U        DownloadSetupURL of the update reply
   --update-url U       DownloadUpdateOnlyURL of the update reply
@@ -51,10 +54,21 @@ Options:
   --fail-count N       misbehave for the first N requests only (default: all)
   --log FILE           append the request log to FILE (default: stderr)
   -h, --help           show this help
+  --version            show this server's version
 
 Stops on SIGINT or SIGTERM. Exit status: 0, 1 when it cannot listen or read
 its catalogue, 2 on a usage error.
 )";
+
+// The options that take a value; each is handled below.
+const QStringList ValueOptions = {
+    QStringLiteral("--port"),           QStringLiteral("--address"),
+    QStringLiteral("--catalogue"),      QStringLiteral("--unknown-retval"),
+    QStringLiteral("--client-version"), QStringLiteral("--info-url"),
+    QStringLiteral("--setup-url"),      QStringLiteral("--update-url"),
+    QStringLiteral("--delay-ms"),       QStringLiteral("--fail"),
+    QStringLiteral("--fail-count"),     QStringLiteral("--log"),
+};
 
 int usageError(const QString &message)
 {
@@ -95,10 +109,16 @@ int main(int argc, char **argv)
             std::fputs(Usage, stdout);
             return 0;
         }
-        if (i + 1 >= args.size() || !arg.startsWith(QLatin1String("--")))
-            return usageError(arg.startsWith(QLatin1String("--"))
-                                  ? arg + QLatin1String(" needs a value")
-                                  : QLatin1String("unexpected argument: ") + arg);
+        if (arg == QLatin1String("--version")) {
+            std::puts("kelvaro-permission-server " KELVARO_VERSION);
+            return 0;
+        }
+        if (!arg.startsWith(QLatin1String("--")))
+            return usageError(QLatin1String("unexpected argument: ") + arg);
+        if (!ValueOptions.contains(arg))
+            return usageError(QLatin1String("unknown option: ") + arg);
+        if (i + 1 >= args.size())
+            return usageError(arg + QLatin1String(" needs a value"));
         const QString value = args.at(++i);
         bool ok = true;
         const auto number = [&](int low, int high) {
@@ -114,7 +134,7 @@ int main(int argc, char **argv)
             options.catalogueFile = value;
         else if (arg == QLatin1String("--unknown-retval"))
             options.unknownRetVal = number(-2147483647 - 1, 2147483647);
-        else if (arg == QLatin1String("--version"))
+        else if (arg == QLatin1String("--client-version"))
             options.version = value.toUtf8();
         else if (arg == QLatin1String("--info-url"))
             options.infoUrl = value.toUtf8();
@@ -133,8 +153,7 @@ int main(int argc, char **argv)
             ok = mode.has_value();
             if (mode)
                 options.fail = *mode;
-        } else
-            return usageError(QLatin1String("unknown option: ") + arg);
+        }
         if (!ok)
             return usageError(QLatin1String("bad value for ") + arg + QLatin1String(": ") + value);
     }

@@ -92,7 +92,7 @@ startServer()
     local catalogue=$1 wanted=$2 requestLog=$3 attempt
     for ((attempt = 0; attempt < 50; attempt++)); do
         serverOut=$work/server-start-$((++serverStarts)).out
-        "$server" --port "$wanted" --catalogue "$catalogue" --version 2.0.0.1066 \
+        "$server" --port "$wanted" --catalogue "$catalogue" --client-version 2.0.0.1066 \
             --info-url http://downloads.quorvane.example/kelvaro --log "$requestLog" \
             >"$serverOut" 2>&1 &
         serverPid=$!

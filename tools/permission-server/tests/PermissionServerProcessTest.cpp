@@ -152,19 +152,37 @@ TEST_F(PermissionServer, AnswersBothUnlockForms)
     }
 }
 
-// The client sends values unencoded: a space in a value puts a raw space into the request line.
-TEST_F(PermissionServer, RawSpacesInTheRequestLine)
+// The client sends a space as "%20"; a raw space, as older clients sent it, is read too.
+TEST_F(PermissionServer, EncodedAndRawSpacesInTheRequestLine)
 {
     RunningServer server(catalogueArgs());
     ASSERT_NE(server.port(), 0);
+    EXPECT_TRUE(bodyOf(server.get("/?Request=Unlock&GUID=with%20spaces")).startsWith("RetVal=13&"));
     EXPECT_TRUE(bodyOf(server.get("/?Request=Unlock&GUID=with spaces")).startsWith("RetVal=13&"));
-    EXPECT_EQ(logLines(logFile(), 1).value(0),
-              "GET /?Request=Unlock&GUID=with spaces HTTP/1.1\t(no cookie)");
+    EXPECT_TRUE(bodyOf(server.get("/?Request=Unlock&DocID=DOC-7&DiskID=1234ABCD&UserID=John%20Smith"
+                                  "&HostID=HOST1"))
+                    .startsWith("RetVal=10&"));
+    // The log shows the request line as it came.
+    const QList<QByteArray> lines = logLines(logFile(), 3);
+    EXPECT_EQ(lines.value(0), "GET /?Request=Unlock&GUID=with%20spaces HTTP/1.1\t(no cookie)");
+    EXPECT_EQ(lines.value(1), "GET /?Request=Unlock&GUID=with spaces HTTP/1.1\t(no cookie)");
+}
+
+// "&GUID=" inside an identifier cannot send the request to a GUID entry.
+TEST_F(PermissionServer, KeyInsideAValueDoesNotRoute)
+{
+    RunningServer server(catalogueArgs());
+    ASSERT_NE(server.port(), 0);
+    EXPECT_TRUE(bodyOf(server.get("/?Request=Unlock&DocID=DOC-8&GUID=GUID-1&DiskID=&UserID=J&D"
+                                  "&HostID="))
+                    .startsWith("RetVal=6&"));
+    EXPECT_TRUE(bodyOf(server.get("/?Request=Unlock&DocID=DOC-8&DiskID=&UserID=J%26D&HostID="))
+                    .startsWith("RetVal=11&"));
 }
 
 TEST_F(PermissionServer, AnswersTheUpdateCheck)
 {
-    RunningServer server({u"--version"_qs, u"2.0.0.1066"_qs, u"--info-url"_qs,
+    RunningServer server({u"--client-version"_qs, u"2.0.0.1066"_qs, u"--info-url"_qs,
                           u"http://quorvane.example/new"_qs, u"--setup-url"_qs,
                           u"http://quorvane.example/setup.exe"_qs});
     ASSERT_NE(server.port(), 0);
@@ -259,11 +277,37 @@ TEST(PermissionServerCommandLine, ErrorsAndHelp)
     EXPECT_EQ(help.first, 0);
     EXPECT_TRUE(help.second.contains("not a\nproduction server") ||
                 help.second.contains("NOT a\nproduction server"));
-    EXPECT_EQ(run({u"--port"_qs, u"70000"_qs}).first, 2);
-    EXPECT_EQ(run({u"--fail"_qs, u"sometimes"_qs}).first, 2);
-    EXPECT_EQ(run({u"--bogus"_qs, u"1"_qs}).first, 2);
-    EXPECT_EQ(run({u"--port"_qs, u"0"_qs, u"--catalogue"_qs, u"/nonexistent/catalogue"_qs}).first,
-              1);
+    // Its own version, not the one it announces to clients.
+    for (const QStringList &arguments :
+         {QStringList{u"--version"_qs},
+          QStringList{u"--client-version"_qs, u"9.9.9.9"_qs, u"--version"_qs}}) {
+        const auto version = run(arguments);
+        EXPECT_EQ(version.first, 0);
+        EXPECT_EQ(version.second, "kelvaro-permission-server " KELVARO_VERSION "\n");
+    }
+
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+        QByteArray says;
+    } errors[] = {
+        {{u"--port"_qs, u"70000"_qs}, 2, "bad value for --port: 70000"},
+        {{u"--fail"_qs, u"sometimes"_qs}, 2, "bad value for --fail: sometimes"},
+        {{u"--bogus"_qs, u"1"_qs}, 2, "unknown option: --bogus"},
+        {{u"--bogus"_qs}, 2, "unknown option: --bogus"},
+        {{u"--port"_qs}, 2, "--port needs a value"},
+        {{u"stray"_qs}, 2, "unexpected argument: stray"},
+        {{u"--port"_qs, u"0"_qs, u"--catalogue"_qs, u"/nonexistent/catalogue"_qs},
+         1,
+         "/nonexistent/catalogue"},
+    };
+    for (const auto &e : errors) {
+        const auto result = run(e.arguments);
+        EXPECT_EQ(result.first, e.exitCode) << e.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(result.second.contains(e.says))
+            << e.arguments.join(u' ').toStdString() << ": " << result.second.constData();
+    }
 }
 
 } // namespace

@@ -1,4 +1,7 @@
 #include "ServerRequest.h"
+#include "PercentDecoding.h"
+
+#include <QList>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +48,8 @@ TEST(ServerRequest, CookieHeader)
 
 TEST(ServerRequest, QueryValues)
 {
-    const auto request =
-        ServerRequest::parse("GET /?request=A&B=x=y&empty=&bare&B=second HTTP/1.1");
+    const auto request = ServerRequest::parse(
+        "GET /?request=A&B=x=y&empty=&bare&B=second&P=a%20b%2&Q=%26%3d%zz%+ HTTP/1.1");
     ASSERT_TRUE(request);
     EXPECT_EQ(request->value("Request"), QByteArray("A"));
     EXPECT_EQ(request->value("B"), QByteArray("x=y"));
@@ -54,30 +57,89 @@ TEST(ServerRequest, QueryValues)
     EXPECT_EQ(request->value("bare"), QByteArray(""));
     EXPECT_EQ(request->value("missing"), std::nullopt);
     EXPECT_EQ(request->value("B="), std::nullopt);
+    // Decoded after the split: an encoded "&" or "=" is part of the value.
+    EXPECT_EQ(request->value("P"), QByteArray("a b%2"));
+    EXPECT_EQ(request->value("Q"), QByteArray("&=%zz%+"));
+}
+
+TEST(PercentDecoded, TwoHexDigitsOnly)
+{
+    const struct
+    {
+        QByteArray in;
+        QByteArray out;
+    } cases[] = {
+        {"", ""},
+        {"a%20b", "a b"},
+        {"%41%4a%4A", "AJJ"},
+        {"%2", "%2"}, // cut short at the end
+        {"%", "%"},
+        {"100%", "100%"},
+        {"%g1%1g", "%g1%1g"}, // not hexadecimal
+        {"%%41", "%A"},       // the first "%" has no digits; the second has
+        {"%2541", "%41"},     // decoded once, not again
+        {"a+b", "a+b"},       // "+" is not a space
+        {"raw space", "raw space"},
+        {"%00%ff%FF", QByteArray("\0\xff\xff", 3)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PercentDecoded(c.in), c.out) << c.in.constData();
 }
 
 // The client does not encode "&" in values: the fixed order of the keys recovers them whole.
-TEST(ServerRequest, UnlockIdentifiersWithRawDelimiters)
+TEST(ServerRequest, UnlockFormsByTheirKeyOrder)
 {
-    const auto request = ServerRequest::parse(
-        "GET /?Request=Unlock&DocID=D&1&DiskID=&UserID=J & D%&HostID=h HTTP/1.1\r\n\r\n");
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->unlockGuid(), std::nullopt);
-    QByteArray doc, disk, user, host;
-    ASSERT_TRUE(request->unlockIdentifiers(doc, disk, user, host));
-    EXPECT_EQ(doc, "D&1");
-    EXPECT_EQ(disk, "");
-    EXPECT_EQ(user, "J & D%");
-    EXPECT_EQ(host, "h");
-
-    const auto byGuid = ServerRequest::parse("GET /?Request=Unlock&GUID=a&b c HTTP/1.1\r\n\r\n");
-    ASSERT_TRUE(byGuid);
-    EXPECT_EQ(byGuid->unlockGuid(), QByteArray("a&b c"));
+    const struct
+    {
+        const char *what;
+        QByteArray query;
+        std::optional<QByteArray> guid;
+        QList<QByteArray> identifiers; // DocID, DiskID, UserID, HostID when no GUID
+    } cases[] = {
+        {"raw delimiters in values",
+         "Request=Unlock&DocID=D&1&DiskID=&UserID=J & D%&HostID=h",
+         std::nullopt,
+         {"D&1", "", "J & D%", "h"}},
+        {"encoded values",
+         "Request=Unlock&DocID=a%20b&DiskID=%31&UserID=J%26D&HostID=%2",
+         std::nullopt,
+         {"a b", "1", "J&D", "%2"}},
+        // "&GUID=" inside a value does not make it the GUID form, nor "&DocID=" the other.
+        {"GUID key inside a DocID",
+         "Request=Unlock&DocID=x&GUID=G-1&DiskID=d&UserID=u&HostID=h",
+         std::nullopt,
+         {"x&GUID=G-1", "d", "u", "h"}},
+        {"DocID key inside a GUID",
+         "Request=Unlock&GUID=a&DocID=D&DiskID=&UserID=&HostID=",
+         QByteArray("a&DocID=D&DiskID=&UserID=&HostID="),
+         {}},
+        {"GUID", "Request=Unlock&GUID=a&b c%20d", QByteArray("a&b c d"), {}},
+        {"keys in another order",
+         "Request=Unlock&HostID=h&UserID=u&DocID=D&DiskID=k",
+         std::nullopt,
+         {"D", "k", "u", "h"}},
+        {"GUID in another order", "GUID=%41&Request=Unlock", QByteArray("A"), {}},
+        {"identifier form missing a key",
+         "Request=Unlock&DocID=D&DiskID=k&HostID=h",
+         std::nullopt,
+         {"D", "k", "", "h"}},
+    };
+    for (const auto &c : cases) {
+        const auto request = ServerRequest::parse("GET /?" + c.query + " HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(request) << c.what;
+        const std::optional<ServerRequest::Unlock> unlock = request->unlock();
+        ASSERT_TRUE(unlock) << c.what;
+        EXPECT_EQ(unlock->guid, c.guid) << c.what;
+        if (!c.guid) {
+            const QList<QByteArray> identifiers = {unlock->docId, unlock->diskId, unlock->userId,
+                                                   unlock->hostId};
+            EXPECT_EQ(identifiers, c.identifiers) << c.what;
+        }
+    }
 
     const auto neither = ServerRequest::parse("GET /?Request=Unlock HTTP/1.1\r\n\r\n");
     ASSERT_TRUE(neither);
-    EXPECT_EQ(neither->unlockGuid(), std::nullopt);
-    EXPECT_FALSE(neither->unlockIdentifiers(doc, disk, user, host));
+    EXPECT_FALSE(neither->unlock().has_value());
 }
 
 } // namespace
