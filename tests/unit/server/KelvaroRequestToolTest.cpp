@@ -14,47 +14,103 @@ QByteArray ok(const QByteArray &body, const QByteArray &headers = {})
            "\r\n\r\n" + body;
 }
 
+struct ToolRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun runTool(const QStringList &arguments)
+{
+    const QString tool = QCoreApplication::applicationDirPath() + u"/kelvaro-request"_qs;
+    EXPECT_TRUE(QFileInfo(tool).isExecutable()) << tool.toStdString();
+    QProcess process;
+    process.start(tool, arguments);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
 } // namespace
 
 TEST(KelvaroRequestTool, OneLinePerReplyWithCookiesCarriedOver)
 {
-    const QString tool = QCoreApplication::applicationDirPath() + u"/kelvaro-request"_qs;
-    ASSERT_TRUE(QFileInfo(tool).isExecutable()) << tool.toStdString();
     ScriptedServer server;
     ASSERT_TRUE(server.isListening());
     server.enqueue(ScriptedServer::reply(ok("RetVal=0&Path=C:\\x\r\nnext",
                                             "Set-Cookie: s=42\r\n"
                                             "Content-Type: text/plain; charset=utf-8\r\n")));
-    server.enqueue(ScriptedServer::reply("HTTP/1.1 404 Not Found\r\nContent-Length: 1\r\n\r\nx"));
+    server.enqueue(ScriptedServer::reply(ok("RetVal=13&z=1")));
     server.enqueue(
         ScriptedServer::reply(ok("N=J\xc3\xb6rg", "Content-Type: text/plain; charset=utf-8\r\n")));
 
     const QString base = server.address();
-    QProcess process;
-    process.start(tool,
-                  {base + u"/?Request=ClientCheckUpdate"_qs, base + u"/?Request=Unlock&GUID=a b"_qs,
-                   base + u"/?Request=Unlock&DocID=J\u00f6rg"_qs});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(process.readAllStandardOutput(), QByteArray("RetVal=0&Path=C:\\\\x\\r\\nnext\n"
-                                                          "\n"
-                                                          "N=J\xc3\xb6rg\n"));
+    const ToolRun run =
+        runTool({base + u"/?Request=ClientCheckUpdate"_qs, base + u"/?Request=Unlock&GUID=a b"_qs,
+                 base + u"/?Request=Unlock&DocID=J\u00f6rg"_qs});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QByteArray("RetVal=0&Path=C:\\\\x\\r\\nnext\n"
+                                  "RetVal=13&z=1\n"
+                                  "N=J\xc3\xb6rg\n"));
+    EXPECT_EQ(run.err, QByteArray());
 
     ASSERT_EQ(server.connectionCount(), 3);
     EXPECT_FALSE(server.request(0).contains("Cookie:"));
-    EXPECT_TRUE(server.request(1).startsWith("GET /?Request=Unlock&GUID=a b HTTP/1.1\r\n"));
+    EXPECT_TRUE(server.request(1).startsWith("GET /?Request=Unlock&GUID=a%20b HTTP/1.1\r\n"));
     EXPECT_TRUE(server.request(1).endsWith("Cookie: s=42\r\n\r\n"));
     EXPECT_TRUE(server.request(2).startsWith("GET /?Request=Unlock&DocID=J?rg HTTP/1.1\r\n"));
     EXPECT_TRUE(server.request(2).endsWith("Cookie: s=42\r\n\r\n"));
 }
 
-TEST(KelvaroRequestTool, NoServerGivesEmptyLinesAndExitZero)
+// A failed exchange keeps its empty line, so the lines still pair with the requests, and
+// is named on stderr; the others are still sent.
+TEST(KelvaroRequestTool, FailedExchangeGivesStatusOne)
 {
-    const QString tool = QCoreApplication::applicationDirPath() + u"/kelvaro-request"_qs;
-    QProcess process;
-    process.start(tool, {u"not a request"_qs, u"http://127.0.0.1:1/?Request=ClientCheckUpdate"_qs});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(process.readAllStandardOutput(), QByteArray("\n\n"));
+    ScriptedServer server;
+    ASSERT_TRUE(server.isListening());
+    server.enqueue(ScriptedServer::reply("HTTP/1.1 404 Not Found\r\nContent-Length: 1\r\n\r\nx"));
+    server.enqueue(ScriptedServer::reply(ok("RetVal=0&after")));
+
+    const ToolRun run = runTool({u"not a request"_qs, server.address() + u"/?Request=Gone"_qs,
+                                 server.address() + u"/?Request=ClientCheckUpdate"_qs});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, QByteArray("\n\nRetVal=0&after\n"));
+    EXPECT_TRUE(run.err.contains("no reply (or an empty one) to not a request\n"))
+        << run.err.constData();
+    EXPECT_TRUE(run.err.contains("/?Request=Gone\n")) << run.err.constData();
+    EXPECT_FALSE(run.err.contains("ClientCheckUpdate")) << run.err.constData();
+    EXPECT_EQ(server.connectionCount(), 2);
+}
+
+TEST(KelvaroRequestTool, UsageErrorsAndHelp)
+{
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+        QByteArray out;    // the beginning of stdout
+        QByteArray errHas; // in stderr
+    } cases[] = {
+        {{}, 2, "", "kelvaro-request: no REQUEST given\nTry 'kelvaro-request --help'.\n"},
+        {{u"--bogus"_qs}, 2, "", "kelvaro-request: unknown option: --bogus\n"},
+        // An unknown option is refused before anything is sent.
+        {{u"http://127.0.0.1:1/"_qs, u"-x"_qs}, 2, "", "unknown option: -x\n"},
+        {{u"--"_qs}, 2, "", "no REQUEST given"},
+        {{u"--help"_qs}, 0, "Usage: kelvaro-request REQUEST...\n", ""},
+        {{u"-h"_qs, u"--bogus"_qs}, 0, "Usage: kelvaro-request REQUEST...\n", ""},
+    };
+    for (const auto &c : cases) {
+        const ToolRun run = runTool(c.arguments);
+        const std::string what = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << what;
+        EXPECT_TRUE(run.out.startsWith(c.out)) << what << ": " << run.out.constData();
+        if (c.out.isEmpty()) {
+            EXPECT_EQ(run.out, QByteArray()) << what;
+        }
+        EXPECT_TRUE(run.err.contains(c.errHas)) << what << ": " << run.err.constData();
+        if (c.errHas.isEmpty()) {
+            EXPECT_EQ(run.err, QByteArray()) << what;
+        }
+    }
 }
