@@ -205,10 +205,18 @@ TEST(ERRORMESSAGE, OutsideTheTableIsEmpty)
 
 TEST(IsSuccessCode, OnlyZeroTenAndThirteen)
 {
-    for (qint32 code = -2; code <= 17; ++code) {
-        const bool success = code == 0 || code == 10 || code == 13;
-        EXPECT_EQ(IsSuccessCode(code), success) << "code " << code;
-    }
+    const struct
+    {
+        qint32 code;
+        bool success;
+    } cases[] = {
+        {-2, false}, {-1, false}, {0, true},   {1, false},   {2, false},   {3, false},
+        {4, false},  {5, false},  {6, false},  {7, false},   {8, false},   {9, false},
+        {10, true},  {11, false}, {12, false}, {13, true},   {14, false},  {15, false},
+        {16, false}, {17, false}, {20, false}, {100, false}, {-10, false}, {-13, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsSuccessCode(c.code), c.success) << "code " << c.code;
     EXPECT_FALSE(IsSuccessCode(std::numeric_limits<qint32>::min()));
     EXPECT_FALSE(IsSuccessCode(std::numeric_limits<qint32>::max()));
 }

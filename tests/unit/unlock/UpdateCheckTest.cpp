@@ -1,13 +1,11 @@
 #include "server/UpdateCheck.h"
 #include "fakes/FakeDesktopServices.h"
-#include "hostinfo/HostInfo.h"
 #include "server/HttpClient.h"
 #include "server/PermissionProtocol.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
 
 namespace {
 
@@ -141,7 +139,8 @@ TEST_F(UpdateCheckTest, AsksTheServerOncePerRun)
 {
     ScriptedServer server;
     ASSERT_TRUE(server.isListening());
-    qputenv("KELVARO_PERMISSION_SERVER", server.address().toUtf8());
+    ScopedEnvironmentVariable env("KELVARO_PERMISSION_SERVER",
+                                  server.address().toUtf8().constData());
     const QByteArray body = "Version=99.0.0.0&DownloadInfoURL=http://q.example/new";
     server.setDefaultScript(ScriptedServer::reply(
         "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
@@ -153,8 +152,8 @@ TEST_F(UpdateCheckTest, AsksTheServerOncePerRun)
     ASSERT_TRUE(result);
     ASSERT_EQ(server.connectionCount(), 1);
     EXPECT_TRUE(server.request(0).startsWith("GET /?Request=ClientCheckUpdate HTTP/1.1\r\n"));
-    EXPECT_EQ(result->CurrentClientVersion, GetFileVersion(QCoreApplication::applicationFilePath(),
-                                                           QStringLiteral("%d.%d.%d.%d")));
+    // The version record this test program carries, as the program carries its own.
+    EXPECT_EQ(result->CurrentClientVersion, QStringLiteral("2.0.0.1065"));
     EXPECT_EQ(result->InfoLinkCaption,
               QStringLiteral("A new program version (99.0.0.0) is available. Download it "
                              "<link>here</link>"));
@@ -170,7 +169,9 @@ TEST_F(UpdateCheckTest, FailedRequestIsNotRepeated)
         ScriptedServer gone;
         closedPort = gone.port();
     }
-    qputenv("KELVARO_PERMISSION_SERVER", "http://127.0.0.1:" + QByteArray::number(closedPort));
+    ScopedEnvironmentVariable env(
+        "KELVARO_PERMISSION_SERVER",
+        ("http://127.0.0.1:" + QByteArray::number(closedPort)).constData());
     HttpClient client;
 
     const auto result = RunUpdateCheck(client);
