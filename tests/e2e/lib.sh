@@ -11,8 +11,13 @@
 set -uo pipefail
 
 _e2e_pids=()
-_e2e_dirs=()
 _e2e_xvfb_pid=
+# Every scratch folder lies in this one, made here in the script's own shell: a folder made
+# inside $(...) could not be remembered for removal, this one is removed with all it holds.
+_e2e_root=$(mktemp -d "${TMPDIR:-/tmp}/kelvaro-e2e.XXXXXX") || {
+    printf '[e2e] FAIL: mktemp\n' >&2
+    exit 1
+}
 
 e2e_log() { printf '[e2e] %s\n' "$*" >&2; }
 e2e_fail()
@@ -34,10 +39,7 @@ e2e_cleanup()
         kill "$_e2e_xvfb_pid" 2>/dev/null
         wait "$_e2e_xvfb_pid" 2>/dev/null
     fi
-    local dir
-    for dir in "${_e2e_dirs[@]}"; do
-        rm -rf -- "$dir"
-    done
+    rm -rf -- "$_e2e_root"
 }
 trap e2e_cleanup EXIT
 trap 'exit 130' INT TERM
@@ -50,8 +52,7 @@ e2e_track() { _e2e_pids+=("$1"); }
 e2e_scratch_dir()
 {
     local dir
-    dir=$(mktemp -d "${TMPDIR:-/tmp}/kelvaro-e2e.XXXXXX") || e2e_fail "mktemp"
-    _e2e_dirs+=("$dir")
+    dir=$(mktemp -d "$_e2e_root/scratch.XXXXXX") || e2e_fail "mktemp"
     printf '%s\n' "$dir"
 }
 
@@ -169,4 +170,34 @@ e2e_distract()
         e2e_fail "the other program's window did not show"
     xdotool windowraise "$E2E_DISTRACT_WINDOW" windowfocus --sync "$E2E_DISTRACT_WINDOW" \
         >/dev/null 2>&1
+}
+
+# e2e_start_permission_server SERVER DIR PORT [ARGS...]: starts the reference permission server
+# (SERVER) on 127.0.0.1 and PORT (0 lets it pick one) with ARGS, its output in a file in DIR, and
+# sets E2E_SERVER_PID and E2E_SERVER_PORT (call it directly, not in $(...)). Retries a refused
+# bind: the port of a server just stopped may take a moment to come free. Fails after 50 tries.
+e2e_start_permission_server()
+{
+    local server=$1 dir=$2 wanted=$3 attempt out
+    shift 3
+    for ((attempt = 0; attempt < 50; attempt++)); do
+        out=$(mktemp "$dir/server-start.XXXXXX") || return 1
+        "$server" --port "$wanted" "$@" >"$out" 2>&1 &
+        E2E_SERVER_PID=$!
+        e2e_track "$E2E_SERVER_PID"
+        e2e_wait_for 20 _e2e_server_settled "$out"
+        E2E_SERVER_PORT=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]\+\)$/\1/p' "$out")
+        [[ -n "$E2E_SERVER_PORT" ]] && return 0
+        kill "$E2E_SERVER_PID" 2>/dev/null
+        wait "$E2E_SERVER_PID" 2>/dev/null
+        sleep 0.2
+    done
+    cat "$out" >&2
+    return 1
+}
+
+# The server said where it listens, or gave up.
+_e2e_server_settled()
+{
+    grep -qs '^listening on ' "$1" || ! kill -0 "$E2E_SERVER_PID" 2>/dev/null
 }

@@ -1,5 +1,7 @@
 #include "ui/widgets/CaptionPanel.h"
 
+#include "ui/widgets/WidgetAccessibility.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,6 +12,7 @@ CaptionPanel::CaptionPanel(QWidget *parent)
     , m_caption(new QLabel(QStringLiteral("..."), m_bar))
     , m_body(new QWidget(this))
 {
+    InstallWidgetAccessibility();
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
     m_bar->setObjectName(QStringLiteral("captionBar"));
@@ -41,6 +44,7 @@ QString CaptionPanel::caption() const
 void CaptionPanel::setCaption(const QString &caption)
 {
     m_caption->setText(caption);
+    NotifyAccessibility(this, QAccessible::NameChanged);
 }
 
 void CaptionPanel::setCaptionColor(const QColor &colour)

@@ -1,5 +1,7 @@
 #include "ui/widgets/GradientHeaderPanel.h"
 
+#include "ui/widgets/WidgetAccessibility.h"
+
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -9,6 +11,7 @@ GradientHeaderPanel::GradientHeaderPanel(QWidget *parent)
     : QWidget(parent)
     , m_caption(new QLabel(this))
 {
+    InstallWidgetAccessibility();
     m_caption->setObjectName(QStringLiteral("headerCaption"));
     // Presses on the caption belong to the band.
     m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -30,6 +33,7 @@ void GradientHeaderPanel::setCaption(const QString &caption)
 {
     m_caption->setText(caption);
     m_caption->adjustSize();
+    NotifyAccessibility(this, QAccessible::NameChanged);
 }
 
 void GradientHeaderPanel::setGradientColors(const QColor &start, const QColor &end)

@@ -1,16 +1,27 @@
 #include "ui/widgets/LinkLabel.h"
 
+#include "ui/widgets/LinkLabelAccessible.h"
+#include "ui/widgets/WidgetAccessibility.h"
+
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+#include <map>
 
 LinkLabel::LinkLabel(QWidget *parent)
     : QWidget(parent)
 {
+    InstallWidgetAccessibility();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void LinkLabel::setCaption(const QString &caption)
@@ -18,7 +29,28 @@ void LinkLabel::setCaption(const QString &caption)
     m_caption = caption;
     m_document = ParseLinkMarkup(caption);
     m_pressedLink = -1;
+    m_focusedLink = linkCount() > 0 ? 0 : -1;
+    // Tab only: a click must not move the focus here, or the mouse would see a focus frame.
+    setFocusPolicy(linkCount() > 0 ? Qt::TabFocus : Qt::NoFocus);
     invalidateLayout();
+    LinkLabelAccessible::notifyLinksChanged(this);
+}
+
+void LinkLabel::setFocusedLink(int LinkNumber)
+{
+    if (LinkNumber < 0 || LinkNumber >= linkCount() || LinkNumber == m_focusedLink)
+        return;
+    m_focusedLink = LinkNumber;
+    update();
+    LinkLabelAccessible::notifyFocusMoved(this);
+}
+
+void LinkLabel::activateLink(int LinkNumber)
+{
+    if (LinkNumber < 0 || LinkNumber >= linkCount())
+        return;
+    const LinkMarkupLink info = m_document.links.at(LinkNumber);
+    emit linkClicked(LinkNumber, info.text, info.param);
 }
 
 void LinkLabel::setMargins(const QMargins &margins)
@@ -266,6 +298,28 @@ void LinkLabel::paintEvent(QPaintEvent *)
         painter.setPen(color);
         painter.drawText(QPoint(f.rect.left(), f.baseline), f.text);
     }
+    if (hasFocus())
+        paintFocusFrame(painter);
+}
+
+// One frame per line the focused link runs over, around all of its pieces on that line.
+void LinkLabel::paintFocusFrame(QPainter &painter) const
+{
+    std::map<int, QRect> lines; // by baseline
+    for (const Fragment &f : std::as_const(m_fragments)) {
+        if (f.link == m_focusedLink && f.link >= 0)
+            lines[f.baseline] |= f.rect;
+    }
+    painter.setClipping(false);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    // Only the keyboard brings the focus here, so the frame is always meant to be seen.
+    option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+    option.backgroundColor = palette().color(backgroundRole());
+    for (const auto &[baseline, rect] : lines) {
+        option.rect = rect.adjusted(-2, -1, 2, 1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent *event)
@@ -273,6 +327,8 @@ void LinkLabel::mousePressEvent(QMouseEvent *event)
     const int link = linkAt(event->position().toPoint());
     if (link >= 0) {
         m_pressedLink = link;
+        // With the keyboard's focus here, the link clicked becomes the one the keys act on.
+        setFocusedLink(link);
         update();
         event->accept();
         return;
@@ -294,8 +350,7 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     // The receiver may run a modal dialog or delete this label.
     QPointer<LinkLabel> self(this);
-    const LinkMarkupLink info = m_document.links.at(link);
-    emit linkClicked(link, info.text, info.param);
+    activateLink(link);
     if (self)
         updatePointer(mapFromGlobal(QCursor::pos()));
 }
@@ -318,4 +373,60 @@ void LinkLabel::updatePointer(const QPoint &pos)
         setCursor(Qt::PointingHandCursor);
     else
         unsetCursor();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool plain =
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && m_focusedLink >= 0 &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        // A held key acts once: its repeats would otherwise reach whatever the link opened.
+        event->accept();
+        if (!event->isAutoRepeat())
+            activateLink(m_focusedLink);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void LinkLabel::focusInEvent(QFocusEvent *event)
+{
+    // Tab enters at the first link, Shift+Tab at the last; coming back to the window or from a
+    // menu keeps the link there was.
+    if (event->reason() == Qt::TabFocusReason)
+        m_focusedLink = linkCount() > 0 ? 0 : -1;
+    else if (event->reason() == Qt::BacktabFocusReason)
+        m_focusedLink = linkCount() - 1;
+    update();
+    QWidget::focusInEvent(event);
+    // After the label's own focus notice, which Qt sends once this returns, so that a screen
+    // reader ends on the link.
+    QMetaObject::invokeMethod(
+        this, [this] { LinkLabelAccessible::notifyFocusMoved(this); }, Qt::QueuedConnection);
+}
+
+void LinkLabel::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+bool LinkLabel::focusNextPrevChild(bool next)
+{
+    if (hasFocus()) {
+        const int target = m_focusedLink + (next ? 1 : -1);
+        if (target >= 0 && target < linkCount()) {
+            setFocusedLink(target);
+            return true;
+        }
+    }
+    const bool moved = QWidget::focusNextPrevChild(next);
+    // Nothing else takes the focus: start over at the other end.
+    if (hasFocus() && linkCount() > 0) {
+        setFocusedLink(next ? 0 : linkCount() - 1);
+        return true;
+    }
+    return moved;
 }

@@ -7,11 +7,19 @@
 #include <QRect>
 #include <QWidget>
 
+class QPainter;
+
 // Shows a caption in the link markup (see LinkMarkup.h), wrapped to the
 // label's width inside its margins. Links are drawn bold, italic and
 // underlined; the pointer turns into a hand over them. Pressing a mouse button
 // over a link marks it pressed; releasing any button over a link reports it.
 // The label keeps the height it is given, whatever the length of its text.
+//
+// From the keyboard the label is one stop of the Tab chain holding all its
+// links: Tab and Shift+Tab move between them (and leave the label after the
+// last or before the first), a focus frame marks the focused link, and Enter or
+// Space reports it as a click does. A mouse click does not take the focus, so
+// nothing changes for the mouse. A label without links takes no focus at all.
 class LinkLabel : public QWidget
 {
     Q_OBJECT
@@ -41,6 +49,13 @@ public:
     // The caption's text without markup, as read.
     QString plainText() const { return LinkMarkupPlainText(m_document); }
 
+    // The link the keyboard acts on while the label has the focus, or -1 when there is no link.
+    int focusedLink() const { return m_focusedLink; }
+    // Out of range is ignored.
+    void setFocusedLink(int LinkNumber);
+    // Reports the link as a click on it does; out of range does nothing.
+    void activateLink(int LinkNumber);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -55,6 +70,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Fragment
@@ -72,10 +91,12 @@ private:
     void layoutFragments() const;
     QFont fontFor(const LinkMarkupRun &run) const;
     void updatePointer(const QPoint &pos);
+    void paintFocusFrame(QPainter &painter) const;
 
     QString m_caption;
     LinkMarkupDocument m_document;
     int m_pressedLink = -1;
+    int m_focusedLink = -1;
     mutable bool m_layoutValid = false;
     mutable QList<Fragment> m_fragments;
 };

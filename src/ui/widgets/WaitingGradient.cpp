@@ -1,11 +1,14 @@
 #include "ui/widgets/WaitingGradient.h"
 
+#include "ui/widgets/WidgetAccessibility.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
 WaitingGradient::WaitingGradient(QWidget *parent)
     : QWidget(parent)
 {
+    InstallWidgetAccessibility();
     m_timer.setInterval(DefaultInterval);
     connect(&m_timer, &QTimer::timeout, this, &WaitingGradient::advance);
 }
@@ -31,12 +34,27 @@ void WaitingGradient::setColors(const QColor &start, const QColor &end)
 
 void WaitingGradient::start()
 {
-    m_timer.start();
+    setRunning(true);
 }
 
 void WaitingGradient::stop()
 {
-    m_timer.stop();
+    setRunning(false);
+}
+
+void WaitingGradient::setRunning(bool running)
+{
+    const bool wasRunning = m_timer.isActive();
+    if (running)
+        m_timer.start();
+    else
+        m_timer.stop();
+    if (running != wasRunning && QAccessible::isActive()) {
+        QAccessible::State busy;
+        busy.busy = true;
+        QAccessibleStateChangeEvent event(this, busy);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void WaitingGradient::restart()

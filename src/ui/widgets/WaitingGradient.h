@@ -40,6 +40,7 @@ protected:
 
 private:
     void advance();
+    void setRunning(bool running);
 
     QTimer m_timer;
     int m_gradientWidth = DefaultGradientWidth;

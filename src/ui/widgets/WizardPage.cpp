@@ -1,5 +1,7 @@
 #include "ui/widgets/WizardPage.h"
 
+#include "ui/widgets/WidgetAccessibility.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +31,7 @@ WizardPage::WizardPage(Layout layout, QWidget *parent)
     : QWidget(parent)
     , m_layout(layout)
 {
+    InstallWidgetAccessibility();
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("pageTitle"));
     m_title->setFont(pixelFont(19, true));
@@ -105,6 +108,7 @@ QString WizardPage::title() const
 void WizardPage::setTitle(const QString &title)
 {
     m_title->setText(title);
+    NotifyAccessibility(this, QAccessible::NameChanged);
 }
 
 QString WizardPage::subtitle() const
@@ -115,6 +119,7 @@ QString WizardPage::subtitle() const
 void WizardPage::setSubtitle(const QString &subtitle)
 {
     m_subtitle->setText(subtitle);
+    NotifyAccessibility(this, QAccessible::DescriptionChanged);
 }
 
 void WizardPage::setVisibleButtons(WizardButtons buttons)

@@ -78,34 +78,14 @@ cp "$work/catalogue-1" "$work/catalogue-2" && echo "guid $guidC 0" >>"$work/cata
 
 # --- the reference server ----------------------------------------------------------------------
 serverPid=
-serverOut=
-serverStarts=0
-# The server said where it listens, or gave up.
-serverSettled()
-{
-    grep -qs '^listening on ' "$serverOut" || ! kill -0 "$serverPid" 2>/dev/null
-}
-# startServer CATALOGUE PORT LOG: starts it and sets port (0 lets it pick one). Retries a
-# refused bind: the old server's port may take a moment to come free.
+# startServer CATALOGUE PORT LOG: starts it and sets port (0 lets it pick one).
 startServer()
 {
-    local catalogue=$1 wanted=$2 requestLog=$3 attempt
-    for ((attempt = 0; attempt < 50; attempt++)); do
-        serverOut=$work/server-start-$((++serverStarts)).out
-        "$server" --port "$wanted" --catalogue "$catalogue" --client-version 2.0.0.1066 \
-            --info-url http://downloads.quorvane.example/kelvaro --log "$requestLog" \
-            >"$serverOut" 2>&1 &
-        serverPid=$!
-        e2e_track "$serverPid"
-        e2e_wait_for 20 serverSettled
-        port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]\+\)$/\1/p' "$serverOut")
-        [[ -n "$port" ]] && return 0
-        kill "$serverPid" 2>/dev/null
-        wait "$serverPid" 2>/dev/null
-        sleep 0.2
-    done
-    cat "$serverOut" >&2
-    fail "the reference server did not start"
+    e2e_start_permission_server "$server" "$work" "$2" --catalogue "$1" \
+        --client-version 2.0.0.1066 --info-url http://downloads.quorvane.example/kelvaro \
+        --log "$3" ||
+        fail "the reference server did not start"
+    serverPid=$E2E_SERVER_PID port=$E2E_SERVER_PORT
 }
 stopServer()
 {

@@ -1,9 +1,12 @@
 #include "ui/widgets/LinkLabel.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -238,4 +241,185 @@ TEST_F(LinkLabelTest, PressedLinkIsDrawnDifferently)
     const QImage after = label.grab().toImage();
     EXPECT_NE(normal, pressed);
     EXPECT_EQ(normal, after);
+}
+
+namespace {
+
+// The label between two buttons in a window that notes every key (but the modifier keys of
+// their own) that reaches it: the keyboard road into, through and out of the label.
+class KeyRecordingWindow : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() != Qt::Key_Shift && event->key() != Qt::Key_Control)
+            keys.append(event->key());
+    }
+};
+
+class LinkLabelKeyboardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto *column = new QVBoxLayout(&window);
+        before = new QPushButton("before", &window);
+        label = new LinkLabel(&window);
+        after = new QPushButton("after", &window);
+        column->addWidget(before);
+        column->addWidget(label, 1);
+        column->addWidget(after);
+        label->setMargins(QMargins(10, 10, 10, 10));
+        label->setCaption("text <link>zero</link> and <link=p1>one</link><br><link=p2>two</link>");
+        window.resize(400, 240);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus(Qt::OtherFocusReason);
+    }
+
+    void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), modifiers);
+    }
+
+    // Where the keyboard is: a widget, and the link when it is the label.
+    std::pair<QWidget *, int> place() const
+    {
+        QWidget *focus = QApplication::focusWidget();
+        return {focus, focus == label ? label->focusedLink() : -1};
+    }
+
+    KeyRecordingWindow window;
+    QPushButton *before = nullptr;
+    LinkLabel *label = nullptr;
+    QPushButton *after = nullptr;
+};
+
+} // namespace
+
+TEST_F(LinkLabelKeyboardTest, TabAndShiftTabVisitEveryLinkThenLeave)
+{
+    struct Step
+    {
+        Qt::KeyboardModifiers modifiers;
+        QWidget *widget;
+        int link;
+    };
+    const Step road[] = {
+        {Qt::NoModifier, label, 0},    {Qt::NoModifier, label, 1},
+        {Qt::NoModifier, label, 2},    {Qt::NoModifier, after, -1},
+        {Qt::ShiftModifier, label, 2}, {Qt::ShiftModifier, label, 1},
+        {Qt::ShiftModifier, label, 0}, {Qt::ShiftModifier, before, -1},
+        {Qt::NoModifier, label, 0},
+    };
+    int n = 0;
+    for (const Step &step : road) {
+        key(Qt::Key_Tab, step.modifiers);
+        EXPECT_EQ(place(), std::make_pair(step.widget, step.link)) << "step " << n;
+        ++n;
+    }
+    EXPECT_TRUE(window.keys.isEmpty());
+}
+
+TEST_F(LinkLabelKeyboardTest, EnterAndSpaceReportTheFocusedLinkAsAClickDoes)
+{
+    QSignalSpy spy(label, &LinkLabel::linkClicked);
+    // What a click on link 1 reports.
+    const QPoint onOne = label->linkRects(1).first().center();
+    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, onOne);
+    ASSERT_EQ(spy.count(), 1);
+    const QList<QVariant> clicked = spy.takeFirst();
+    EXPECT_EQ(clicked, (QList<QVariant>{1, "one", "p1"}));
+    // The click left the focus where it was.
+    EXPECT_EQ(QApplication::focusWidget(), before);
+
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(place(), std::make_pair(static_cast<QWidget *>(label), 1));
+    for (const int k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        key(k);
+        ASSERT_EQ(spy.count(), 1) << k;
+        EXPECT_EQ(spy.takeFirst(), clicked) << k;
+    }
+    // The keys are the label's: the window (where a wizard presses Next on Enter) sees none.
+    EXPECT_TRUE(window.keys.isEmpty());
+}
+
+TEST_F(LinkLabelKeyboardTest, HeldOrModifiedKeysDoNotActOnTheLink)
+{
+    QSignalSpy spy(label, &LinkLabel::linkClicked);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), label);
+
+    // The repeats of a held Enter: swallowed, not acted on.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+    QApplication::sendEvent(label, &repeat);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(window.keys.isEmpty());
+
+    // Ctrl+Enter and other keys pass on to the window.
+    key(Qt::Key_Return, Qt::ControlModifier);
+    key(Qt::Key_A);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(window.keys, (QList<int>{Qt::Key_Return, Qt::Key_A}));
+}
+
+TEST_F(LinkLabelKeyboardTest, ALabelWithoutLinksIsNoTabStop)
+{
+    label->setCaption("no links here<br>at all");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    label->setCaption("<link>back</link>");
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(place(), std::make_pair(static_cast<QWidget *>(label), 0));
+}
+
+TEST_F(LinkLabelKeyboardTest, AloneInItsWindowTabGoesRoundItsLinks)
+{
+    before->setFocusPolicy(Qt::NoFocus);
+    after->setFocusPolicy(Qt::NoFocus);
+    label->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(label->focusedLink(), 2);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(place(), std::make_pair(static_cast<QWidget *>(label), 0));
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(place(), std::make_pair(static_cast<QWidget *>(label), 2));
+}
+
+// The frame shows only with the keyboard's focus, around the focused link alone; without the
+// focus the label looks as it always did, whatever the keyboard did before.
+TEST_F(LinkLabelKeyboardTest, FocusFrameMarksTheFocusedLinkOnly)
+{
+    const QImage untouched = label->grab().toImage();
+    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->linkRects(2).first().center());
+    EXPECT_EQ(label->grab().toImage(), untouched);
+
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(label->focusedLink(), 1);
+    const QImage framed = label->grab().toImage();
+    ASSERT_EQ(framed.size(), untouched.size());
+    QRect changed;
+    for (int y = 0; y < framed.height(); ++y) {
+        for (int x = 0; x < framed.width(); ++x) {
+            if (framed.pixel(x, y) != untouched.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+        }
+    }
+    const QRect one = label->linkRects(1).first();
+    ASSERT_FALSE(changed.isEmpty()) << "no frame drawn";
+    // Around link 1, close to it, and not over link 0 or link 2.
+    EXPECT_TRUE(changed.adjusted(-1, -1, 1, 1).contains(one));
+    EXPECT_TRUE(one.adjusted(-4, -4, 4, 4).contains(changed));
+
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(label->grab().toImage(), untouched);
 }

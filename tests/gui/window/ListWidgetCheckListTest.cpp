@@ -1,5 +1,7 @@
 #include "ui/ListWidgetCheckList.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,4 +59,71 @@ TEST(ListWidgetCheckList, NothingSelectedIsMinusOneAndOutOfRangeIsHarmless)
     EXPECT_FALSE(list.isChecked(-1));
     list.setChecked(7, true); // nothing there, nothing happens
     EXPECT_EQ(list.count(), 2);
+}
+
+namespace {
+
+struct EntryAsRead
+{
+    QString name;
+    bool checkable;
+    bool checked;
+    bool operator==(const EntryAsRead &) const = default;
+};
+
+// The list's entries as a screen reader reads them.
+QList<EntryAsRead> entriesAsRead(QListWidget &widget)
+{
+    QList<EntryAsRead> entries;
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&widget);
+    for (int i = 0; list && i < list->childCount(); ++i) {
+        QAccessibleInterface *entry = list->child(i);
+        if (entry && entry->role() == QAccessible::ListItem) {
+            entries.append({entry->text(QAccessible::Name), bool(entry->state().checkable),
+                            bool(entry->state().checked)});
+        }
+    }
+    return entries;
+}
+
+} // namespace
+
+// A screen reader reads every entry with its check box; Space on the focused entry toggles it
+// the way a click on its box does, through itemChanged, the signal the window's check-click
+// handlers take.
+TEST(ListWidgetCheckList, EntriesReadWithTheirCheckAndSpaceTogglesTheFocusedOne)
+{
+    QListWidget widget;
+    ListWidgetCheckList list(widget);
+    for (const char *path : {"/docs/a.pdf", "/docs/b.pdf", "/docs/c.pdf"})
+        list.add(QString::fromLatin1(path));
+    list.setChecked(0, true);
+    list.setChecked(2, true);
+    widget.show();
+    QApplication::setActiveWindow(&widget);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+    widget.setFocus();
+
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&widget)->role(), QAccessible::List);
+    EXPECT_EQ(entriesAsRead(widget), (QList<EntryAsRead>{{"/docs/a.pdf", true, true},
+                                                         {"/docs/b.pdf", true, false},
+                                                         {"/docs/c.pdf", true, true}}));
+
+    QSignalSpy changed(&widget, &QListWidget::itemChanged);
+    list.setCurrentIndex(1);
+    ASSERT_EQ(widget.currentRow(), 1);
+
+    QTest::keyClick(&widget, Qt::Key_Space);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QListWidgetItem *>(), widget.item(1));
+    EXPECT_TRUE(list.isChecked(1));
+    EXPECT_TRUE(entriesAsRead(widget).at(1).checked);
+
+    QTest::keyClick(&widget, Qt::Key_Space);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_FALSE(list.isChecked(1));
+    EXPECT_FALSE(entriesAsRead(widget).at(1).checked);
+    // The others kept their checks.
+    EXPECT_TRUE(list.isChecked(0));
+    EXPECT_TRUE(list.isChecked(2));
 }

@@ -1,0 +1,107 @@
+#include "ui/widgets/WidgetAccessibility.h"
+
+#include "ui/widgets/CaptionPanel.h"
+#include "ui/widgets/GradientHeaderPanel.h"
+#include "ui/widgets/LinkLabel.h"
+#include "ui/widgets/LinkLabelAccessible.h"
+#include "ui/widgets/WaitingGradient.h"
+#include "ui/widgets/WizardPage.h"
+
+#include <QAccessibleWidget>
+
+namespace {
+
+// A widget that shows a caption of its own is named, and perhaps described, by what it shows,
+// unless its owner gave it an accessible name or description.
+class CaptionedAccessible : public QAccessibleWidget
+{
+public:
+    using Reader = QString (*)(const QWidget *);
+
+    CaptionedAccessible(QWidget *widget, QAccessible::Role role, Reader name,
+                        Reader description = nullptr)
+        : QAccessibleWidget(widget, role)
+        , m_name(name)
+        , m_description(description)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && m_name && widget()->accessibleName().isEmpty())
+            return m_name(widget());
+        if (t == QAccessible::Description && m_description &&
+            widget()->accessibleDescription().isEmpty())
+            return m_description(widget());
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    Reader m_name;
+    Reader m_description;
+};
+
+// A progress bar that never says how far it got: busy while it runs.
+class WaitingGradientAccessible : public QAccessibleWidget
+{
+public:
+    explicit WaitingGradientAccessible(WaitingGradient *bar)
+        : QAccessibleWidget(bar, QAccessible::ProgressBar)
+    {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.busy = static_cast<const WaitingGradient *>(widget())->isActive();
+        return s;
+    }
+};
+
+template<typename T>
+const T *as(const QWidget *widget)
+{
+    return static_cast<const T *>(widget);
+}
+
+QAccessibleInterface *createWidgetAccessible(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    // Qt asks with each class name from the object's own up to QObject.
+    if (className == QLatin1String("LinkLabel"))
+        return new LinkLabelAccessible(static_cast<LinkLabel *>(widget));
+    if (className == QLatin1String("CaptionPanel"))
+        return new CaptionedAccessible(widget, QAccessible::Grouping, [](const QWidget *w) {
+            return as<CaptionPanel>(w)->caption();
+        });
+    if (className == QLatin1String("GradientHeaderPanel"))
+        return new CaptionedAccessible(widget, QAccessible::Grouping, [](const QWidget *w) {
+            return as<GradientHeaderPanel>(w)->caption();
+        });
+    if (className == QLatin1String("WizardPage"))
+        return new CaptionedAccessible(
+            widget, QAccessible::Pane, [](const QWidget *w) { return as<WizardPage>(w)->title(); },
+            [](const QWidget *w) { return as<WizardPage>(w)->subtitle(); });
+    if (className == QLatin1String("WaitingGradient"))
+        return new WaitingGradientAccessible(static_cast<WaitingGradient *>(widget));
+    return nullptr;
+}
+
+} // namespace
+
+void InstallWidgetAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(createWidgetAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void NotifyAccessibility(QWidget *widget, QAccessible::Event change)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(widget, change);
+    QAccessible::updateAccessibility(&event);
+}
