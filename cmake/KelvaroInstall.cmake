@@ -1,6 +1,8 @@
 # Installation and the Debian package.
 #
-#   bin/kelvaro                                        the program
+#   bin/kelvaro                                        the command: starts the program in
+#                                                      share/kelvaro/, from any folder
+#   libexec/kelvaro/kelvaro                            the program
 #   share/kelvaro/                                     agreement and help texts, pictures
 #   share/applications/kelvaro.desktop                 starts the program in share/kelvaro/,
 #                                                      where it reads its texts
@@ -11,9 +13,19 @@
 include(GNUInstallDirs)
 
 set(KELVARO_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kelvaro)
+set(KELVARO_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/kelvaro)
 
 if(TARGET kelvaro)
-    install(TARGETS kelvaro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS kelvaro RUNTIME DESTINATION ${KELVARO_INSTALL_PROGRAM_DIR})
+    # The program reads its texts in its working folder; the command finds the folders relative
+    # to itself, so the same script serves every prefix and an unpacked package.
+    file(RELATIVE_PATH KELVARO_LAUNCHER_TO_DATA /prefix/${CMAKE_INSTALL_BINDIR}
+        /prefix/${KELVARO_INSTALL_DATA_DIR})
+    file(RELATIVE_PATH KELVARO_LAUNCHER_TO_PROGRAM /prefix/${CMAKE_INSTALL_BINDIR}
+        /prefix/${KELVARO_INSTALL_PROGRAM_DIR}/kelvaro)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/kelvaro-launcher.sh.in
+        ${CMAKE_BINARY_DIR}/install/kelvaro @ONLY)
+    install(PROGRAMS ${CMAKE_BINARY_DIR}/install/kelvaro DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 # Globbed when installing, so texts and pictures added later go along.

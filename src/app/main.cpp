@@ -1,4 +1,7 @@
 #include "app/guard/ApplicationWindow.h"
+#include "app/guard/DesktopWindowSystem.h"
+#include "app/guard/InstanceLock.h"
+#include "app/guard/RunningCopy.h"
 #include "hostinfo/TSystemInformation.h"
 #include "ui/TfrmRelicorMain.h"
 
@@ -15,13 +18,23 @@ int main(int argc, char **argv)
     // for during a batch waits for it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // The hidden window that stands for this copy of the program; other copies look for it.
+    // One copy per user and session: the copy that takes the lock runs. Any other brings it to
+    // the front and ends, before it makes a window, reads a setting or touches the network.
+    InstanceLock lock(InstanceLock::NameForThisUser(QStringLiteral("kelvaro")));
+    if (lock.anotherCopyRuns()) {
+        const std::unique_ptr<WindowSystem> desktop = CreateDesktopWindowSystem();
+        BringRunningCopyForward(lock, *desktop, QStringLiteral("Kelvaro"),
+                                qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
+        return 0;
+    }
+
+    // The hidden window that stands for this copy of the program; the window search of later
+    // copies finds it.
     ApplicationWindow applicationWindow(QStringLiteral("Kelvaro"));
+    QObject::connect(&lock, &InstanceLock::activationRequested, &applicationWindow,
+                     &ApplicationWindow::activateCopy);
 
     TfrmRelicorMain window;
-    // Another copy runs and was brought to the front: this one ends without showing anything.
-    if (window.AnotherCopyRunning())
-        return 0;
     frmRelicorMain = &window;
     window.show();
     const int exitCode = QApplication::exec();

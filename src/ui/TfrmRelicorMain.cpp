@@ -4,7 +4,6 @@
 #include "app/HelpLinks.h"
 #include "app/Settings.h"
 #include "app/TfrmAboutBox.h"
-#include "app/guard/TJustOne.h"
 #include "hostinfo/DeferredQuit.h"
 #include "hostinfo/HostInfo.h"
 #include "server/HttpClient.h"
@@ -180,12 +179,6 @@ TfrmRelicorMain::TfrmRelicorMain(Services services, QWidget *parent)
         FDocumentBrowser->setMessageReporter(std::move(services.reportMessage));
     HTTPClient = std::make_unique<HttpClient>();
     createUnlockRun(std::move(services.unlockServices));
-    // The single-instance guard, before any setting is read, text loaded or request sent.
-    JustOne1 =
-        services.windowSystem ? new TJustOne(this, *services.windowSystem) : new TJustOne(this);
-    JustOne1->setObjectName(QStringLiteral("JustOne1"));
-    if (JustOne1->AnotherCopyRunning())
-        return;
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu2 = new QMenu(this);
@@ -204,11 +197,6 @@ TfrmRelicorMain::TfrmRelicorMain(Services services, QWidget *parent)
     // Loading is complete: the wizard selects its first page, once.
     JvWizard1->selectFirstPage();
     FormCreate();
-}
-
-bool TfrmRelicorMain::AnotherCopyRunning() const
-{
-    return JustOne1 != nullptr && JustOne1->AnotherCopyRunning();
 }
 
 TfrmRelicorMain::~TfrmRelicorMain()

@@ -2,7 +2,6 @@
 
 #include "app/DesktopServices.h"
 #include "app/SettingsStore.h"
-#include "app/guard/WindowSystem.h"
 #include "server/UpdateCheck.h"
 #include "unlock/BatchView.h"
 #include "unlock/ReviewView.h"
@@ -30,7 +29,6 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QTimer;
-class TJustOne;
 class UnlockBatch;
 class WaitingGradient;
 class WizardControl;
@@ -57,8 +55,7 @@ public:
         std::unique_ptr<UnlockServices> unlockServices; // documents, machine, server, pause
         // The browser's report of a saved folder that cannot be opened (a message box).
         std::function<void(QWidget *parent, const QString &text)> reportMessage;
-        std::function<void()> quit;                 // RequestQuit
-        std::unique_ptr<WindowSystem> windowSystem; // the desktop, as the guard sees it
+        std::function<void()> quit; // RequestQuit
     };
 
     static constexpr int ClientWidth = 782;
@@ -112,9 +109,6 @@ public:
     WizardControl *wizard() const { return JvWizard1; }
     DesktopServices &desktopServices() const { return *FDesktopServices; }
     HttpClient &httpClient() const { return *HTTPClient; }
-    // Another copy of the program runs and has been brought to the front: the window was not
-    // built further, and the program ends (exit code 0) without showing it.
-    bool AnotherCopyRunning() const;
 
     // Calls into the unlock run, the failure review and the document browser.
     virtual bool ProcessFiles();
@@ -233,7 +227,6 @@ private:
     LinkLabel *JvLinkLabel1 = nullptr;
 
     std::unique_ptr<HttpClient> HTTPClient;
-    TJustOne *JustOne1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
 

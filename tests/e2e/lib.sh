@@ -1,23 +1,31 @@
-# Helpers for end-to-end tests under a private X server. Source it from a bash test script:
+# Helpers for end-to-end tests under a private display. Source it from a bash test script:
 #
 #   source "$(dirname "$0")/lib.sh"
 #   e2e_start_xvfb                 # exports DISPLAY; everything is cleaned up on exit
+#   e2e_start_weston               # or: a headless Wayland compositor, WAYLAND_DISPLAY
 #   dir=$(e2e_scratch_dir)         # removed on exit
 #   prog & e2e_track $!            # killed on exit if still running
 #   id=$(e2e_wait_window "Kelvaro" 20) || e2e_fail "no window"
 #
-# Needs Xvfb and xdotool.
+# Sourcing it gives the test a runtime folder of its own (XDG_RUNTIME_DIR): the program names
+# its per-user lock after it, and the compositor puts its socket there, so tests that run side
+# by side never meet each other or a copy the developer runs.
+#
+# Needs Xvfb and xdotool, or weston.
 
 set -uo pipefail
 
 _e2e_pids=()
 _e2e_xvfb_pid=
+_e2e_weston_pid=
 # Every scratch folder lies in this one, made here in the script's own shell: a folder made
 # inside $(...) could not be remembered for removal, this one is removed with all it holds.
 _e2e_root=$(mktemp -d "${TMPDIR:-/tmp}/kelvaro-e2e.XXXXXX") || {
     printf '[e2e] FAIL: mktemp\n' >&2
     exit 1
 }
+mkdir -m 700 "$_e2e_root/runtime"
+export XDG_RUNTIME_DIR=$_e2e_root/runtime
 
 e2e_log() { printf '[e2e] %s\n' "$*" >&2; }
 e2e_fail()
@@ -35,10 +43,12 @@ e2e_cleanup()
     for pid in "${_e2e_pids[@]}"; do
         wait "$pid" 2>/dev/null
     done
-    if [[ -n "$_e2e_xvfb_pid" ]]; then
-        kill "$_e2e_xvfb_pid" 2>/dev/null
-        wait "$_e2e_xvfb_pid" 2>/dev/null
-    fi
+    for pid in "$_e2e_xvfb_pid" "$_e2e_weston_pid"; do
+        if [[ -n "$pid" ]]; then
+            kill "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+        fi
+    done
     rm -rf -- "$_e2e_root"
 }
 trap e2e_cleanup EXIT
@@ -56,6 +66,21 @@ e2e_scratch_dir()
     printf '%s\n' "$dir"
 }
 
+# _e2e_await_server PID LOG WHAT READY...: waits up to 10 s for the command READY to succeed
+# while the server PID runs; fails with the server's LOG otherwise.
+_e2e_await_server()
+{
+    local pid=$1 log=$2 what=$3 i
+    shift 3
+    for ((i = 0; i < 100; i++)); do
+        "$@" && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$log" >&2
+    e2e_fail "$what did not start"
+}
+
 # Starts Xvfb on a display number it picks itself (-displayfd: no lock files to race on) and
 # exports DISPLAY once the server accepts connections.
 e2e_start_xvfb()
@@ -64,20 +89,26 @@ e2e_start_xvfb()
     meta=$(e2e_scratch_dir)
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$meta/display" 2>"$meta/xvfb.log" &
     _e2e_xvfb_pid=$!
-    local i
-    for ((i = 0; i < 100; i++)); do
-        if [[ -s "$meta/display" ]]; then
-            export DISPLAY=":$(head -n1 "$meta/display")"
-            unset WAYLAND_DISPLAY
-            export QT_QPA_PLATFORM=xcb
-            e2e_log "Xvfb on $DISPLAY"
-            return 0
-        fi
-        kill -0 "$_e2e_xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    cat "$meta/xvfb.log" >&2
-    e2e_fail "Xvfb did not start"
+    _e2e_await_server "$_e2e_xvfb_pid" "$meta/xvfb.log" Xvfb test -s "$meta/display"
+    export DISPLAY=":$(head -n1 "$meta/display")"
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb
+    e2e_log "Xvfb on $DISPLAY"
+}
+
+# Starts weston with its headless backend on a socket in the test's runtime folder and exports
+# WAYLAND_DISPLAY and the Wayland platform for Qt, with no X display.
+e2e_start_weston()
+{
+    local meta socket=kelvaro-e2e-wayland
+    meta=$(e2e_scratch_dir)
+    weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --no-config \
+        >"$meta/weston.log" 2>&1 &
+    _e2e_weston_pid=$!
+    _e2e_await_server "$_e2e_weston_pid" "$meta/weston.log" weston test -S "$XDG_RUNTIME_DIR/$socket"
+    export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
+    unset DISPLAY
+    e2e_log "weston on $WAYLAND_DISPLAY"
 }
 
 # e2e_wait_for SECONDS COMMAND...: runs COMMAND until it succeeds; fails after SECONDS.
@@ -107,7 +138,8 @@ e2e_wait_window()
     done
 }
 
-# e2e_wait_exit PID SECONDS: waits for a child to end; prints its exit code. Fails on timeout.
+# e2e_wait_exit PID SECONDS: waits for a child to end; prints its exit code and leaves it in
+# E2E_EXIT_CODE. Fails on timeout. Call it directly, not in $(...), which cannot wait for it.
 e2e_wait_exit()
 {
     local pid=$1 seconds=$2
@@ -118,9 +150,9 @@ e2e_wait_exit()
         fi
         sleep 0.1
     done
-    local rc=0
-    wait "$pid" || rc=$?
-    printf '%s\n' "$rc"
+    E2E_EXIT_CODE=0
+    wait "$pid" || E2E_EXIT_CODE=$?
+    printf '%s\n' "$E2E_EXIT_CODE"
 }
 
 # A TCP port on 127.0.0.1 on which connections are refused: nothing listens there.

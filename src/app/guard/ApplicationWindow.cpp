@@ -2,6 +2,9 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTimer>
+#include <QVersionNumber>
 
 #ifdef KELVARO_HAVE_XCB
 #include "app/guard/x11/X11ActivationFilter.h"
@@ -11,6 +14,13 @@
 
 namespace {
 ApplicationWindow *currentInstance = nullptr;
+
+// Qt's Wayland platform hands the compositor the token in XDG_ACTIVATION_TOKEN when a window
+// asks to be activated from 6.5 on; 6.4 offers no way to pass one on.
+bool ToolkitPassesActivationToken()
+{
+    return QLibraryInfo::version() >= QVersionNumber(6, 5);
+}
 
 // The program's main window: a visible top-level window that is neither a dialog nor a popup.
 QWindow *findMainWindow(const QWindow *exclude)
@@ -41,8 +51,8 @@ ApplicationWindow::ApplicationWindow(const QString &title)
         m_activationFilter = std::make_unique<X11ActivationFilter>(
             window, X11InternAtom(connection, X11ActivateAtomName), [this] {
                 // Leave the native event dispatch before touching windows.
-                QMetaObject::invokeMethod(this, &ApplicationWindow::activateCopy,
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { activateCopy(); }, Qt::QueuedConnection);
             });
         qGuiApp->installNativeEventFilter(m_activationFilter.get());
         xcb_flush(connection);
@@ -64,7 +74,7 @@ ApplicationWindow *ApplicationWindow::instance()
     return currentInstance;
 }
 
-void ApplicationWindow::activateCopy()
+void ApplicationWindow::activateCopy(const QString &activationToken)
 {
     emit activationRequested();
     QWindow *mainWindow = findMainWindow(this);
@@ -84,7 +94,13 @@ void ApplicationWindow::activateCopy()
         mainWindow->raise();
     }
     popup->raise();
+    if (!activationToken.isEmpty() && ToolkitPassesActivationToken())
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
     popup->requestActivate();
+    QTimer::singleShot(ActivationGraceMs, popup, [popup] {
+        if (!popup->isActive())
+            popup->alert(0);
+    });
 #ifdef KELVARO_HAVE_XCB
     // Without a window manager the toolkit asks for the focus with the time of the last event
     // it saw, which loses to any focus change since; ask with the current time instead.

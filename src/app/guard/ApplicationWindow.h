@@ -20,9 +20,15 @@ public:
     // This copy's application window while it exists, otherwise nullptr.
     static ApplicationWindow *instance();
 
+    // How long activation may take before the window asks for attention instead.
+    static constexpr int ActivationGraceMs = 500;
+
     // Brings this copy to the front: its modal window while one is open (the about box), else
-    // its main window; a minimised window is restored instead of raised.
-    void activateCopy();
+    // its main window; a minimised window is restored instead of raised. On Wayland only the
+    // compositor moves windows: it is handed the activation token of the start that asked, where
+    // the toolkit can pass one on, and a window that has not become active soon after asks for
+    // attention.
+    void activateCopy(const QString &activationToken = {});
 
 signals:
     // Another copy asked for this one to come to the front (emitted before activateCopy acts).

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # installed-program.sh BUILD_DIR
 #
-# The Debian package builds from BUILD_DIR and unpacks into a scratch root; the program it
-# installs, started as its desktop entry starts it (in the entry's working directory, found
-# on the PATH), runs and shows the texts it finds there. `cmake --install --prefix` writes an
-# entry whose working directory is the prefix's text folder.
+# The Debian package builds from BUILD_DIR and unpacks into a scratch root. Its command,
+# started from the PATH in any folder, runs the program in its texts' folder, as the desktop
+# entry does, and the agreement shows; the program itself, started in a folder without the
+# texts, shows the load error instead. `cmake --install --prefix` writes an entry whose working
+# directory is the prefix's text folder.
 source "$(dirname "$0")/../lib.sh"
 build=$(realpath "$1")
 scratch=$(e2e_scratch_dir)
@@ -26,13 +27,15 @@ done
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root" || e2e_fail "the package does not unpack"
-for file in usr/bin/kelvaro usr/share/applications/kelvaro.desktop \
+for file in usr/bin/kelvaro usr/libexec/kelvaro/kelvaro usr/share/applications/kelvaro.desktop \
     usr/share/icons/hicolor/scalable/apps/kelvaro.svg \
     usr/share/kelvaro/EULA_english.txt usr/share/kelvaro/EULA_danish.txt \
     usr/share/kelvaro/HelpLink_english.txt usr/share/kelvaro/HelpLink_danish.txt; do
     [[ -f "$root/$file" ]] || e2e_fail "the package lacks /$file"
 done
-[[ -x "$root/usr/bin/kelvaro" ]] || e2e_fail "/usr/bin/kelvaro is not executable"
+for file in usr/bin/kelvaro usr/libexec/kelvaro/kelvaro; do
+    [[ -x "$root/$file" ]] || e2e_fail "/$file is not executable"
+done
 
 entry=$root/usr/share/applications/kelvaro.desktop
 entry_value() { sed -n "s/^$1=//p" "$2" | head -n1; }
@@ -51,59 +54,68 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 || {
 prefix_workdir=$(entry_value Path "$prefix/share/applications/kelvaro.desktop")
 [[ "$prefix_workdir" == "$prefix/share/kelvaro" ]] ||
     e2e_fail "the prefix entry's Path is '$prefix_workdir'"
-[[ -f "$prefix_workdir/EULA_english.txt" && -x "$prefix/bin/kelvaro" ]] ||
-    e2e_fail "the prefix install lacks the program or its texts"
+[[ -f "$prefix_workdir/EULA_english.txt" && -x "$prefix/bin/kelvaro" &&
+    -x "$prefix/libexec/kelvaro/kelvaro" ]] ||
+    e2e_fail "the prefix install lacks the program, its command or its texts"
 
-# --- the installed program, started as the desktop starts it --------------------------------
+# --- the installed program -----------------------------------------------------------------
 e2e_start_xvfb
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config KELVARO_NETWORK_STATE=offline
-mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$scratch/elsewhere"
 
-# start_installed DIR LOG: starts the unpacked program in DIR; sets started_pid.
-start_installed()
+# run_and_snapshot WHAT DIR SNAPSHOT COMMAND...: starts COMMAND in DIR with the package's
+# bin/ first on the PATH, leaves a snapshot of its window in SNAPSHOT, checks that the program
+# ran in the working folder given in $expected_cwd, and ends it.
+run_and_snapshot()
 {
-    (cd "$1" && PATH="$root/usr/bin:$PATH" exec kelvaro) >"$2" 2>&1 &
-    started_pid=$!
-    e2e_track "$started_pid"
+    local what=$1 dir=$2 shot=$3
+    shift 3
+    local log=$scratch/$(basename "$shot" .png).log
+    (cd "$dir" && PATH="$root/usr/bin:$PATH" exec "$@") >"$log" 2>&1 &
+    local pid=$!
+    e2e_track "$pid"
+    local window
+    window=$(e2e_wait_window '^Kelvaro$' 60) || {
+        cat "$log" >&2
+        e2e_fail "$what: no window"
+    }
+    [[ $(readlink "/proc/$pid/cwd") == "$expected_cwd" ]] ||
+        e2e_fail "$what: runs in $(readlink "/proc/$pid/cwd"), not in $expected_cwd"
+    sleep 3
+    kill -0 "$pid" 2>/dev/null || {
+        cat "$log" >&2
+        e2e_fail "$what: the program ended"
+    }
+    import -window "$window" "$shot" 2>/dev/null || e2e_fail "$what: no snapshot of window $window"
+    kill "$pid"
+    # The next start must not find this copy still running.
+    e2e_wait_exit "$pid" 10 >/dev/null || e2e_fail "$what: the program did not end"
+    e2e_log "$what: ran in $expected_cwd"
 }
 
-start_installed "$root$workdir" "$scratch/installed.log"
-installed=$started_pid
-window=$(e2e_wait_window '^Kelvaro$' 60) || {
-    cat "$scratch/installed.log" >&2
-    e2e_fail "the installed program shows no window"
-}
-[[ $(readlink "/proc/$installed/cwd") == "$root$workdir" ]] ||
-    e2e_fail "the program does not run in the entry's working directory"
-sleep 3
-kill -0 "$installed" 2>/dev/null || {
-    cat "$scratch/installed.log" >&2
-    e2e_fail "the installed program ended"
-}
-e2e_log "installed program runs: pid $installed, window $window"
-
-# The agreement shows on the first page. The same program started where its texts are not
-# shows the load error there instead, so the two windows must look clearly different.
-snapshot()
+# Pixels that differ between two snapshots beyond a blinking cursor's few.
+differing()
 {
-    import -window "$1" "$2" 2>/dev/null || e2e_fail "no snapshot of window $1"
+    local count
+    count=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 | cut -d' ' -f1)
+    [[ "$count" =~ ^[0-9]+$ ]] || e2e_fail "could not compare $1 and $2: $count"
+    printf '%s\n' "$count"
 }
-snapshot "$window" "$scratch/with-texts.png"
-kill "$installed"
-e2e_wait_exit "$installed" 10 >/dev/null || e2e_fail "the installed program did not end"
 
-mkdir -p "$scratch/elsewhere"
-start_installed "$scratch/elsewhere" "$scratch/without-texts.log"
-without=$started_pid
-window=$(e2e_wait_window '^Kelvaro$' 60) || e2e_fail "the program started elsewhere shows no window"
-sleep 2
-snapshot "$window" "$scratch/without-texts.png"
-kill "$without"
+# As the desktop starts it: the command, in the entry's working directory.
+expected_cwd=$root$workdir
+run_and_snapshot "started as the desktop starts it" "$root$workdir" "$scratch/entry.png" kelvaro
+# Typed in a terminal elsewhere: the command still runs the program among its texts.
+run_and_snapshot "the command started elsewhere" "$scratch/elsewhere" "$scratch/command.png" \
+    kelvaro
+# The program itself, elsewhere: it looks its texts up in the working folder and finds none.
+expected_cwd=$scratch/elsewhere
+run_and_snapshot "the program started elsewhere" "$scratch/elsewhere" "$scratch/program.png" \
+    "$root/usr/libexec/kelvaro/kelvaro"
 
-# Pixels that differ beyond a blinking cursor's few.
-differing=$(compare -metric AE -fuzz 10% "$scratch/with-texts.png" "$scratch/without-texts.png" \
-    null: 2>&1 | cut -d' ' -f1)
-e2e_log "pixels that differ with and without the texts: $differing"
-[[ "$differing" =~ ^[0-9]+$ ]] || e2e_fail "could not compare the snapshots: $differing"
-((differing > 1000)) || e2e_fail "the window looks the same with and without its texts"
+same=$(differing "$scratch/entry.png" "$scratch/command.png")
+other=$(differing "$scratch/entry.png" "$scratch/program.png")
+e2e_log "pixels that differ: command elsewhere $same, program without its texts $other"
+((same < 200)) || e2e_fail "the command started elsewhere does not show what the desktop's start shows"
+((other > 1000)) || e2e_fail "the window looks the same with and without its texts"
 e2e_log "ok"

@@ -27,7 +27,7 @@ fail()
 e2e_start_xvfb
 work=$(e2e_scratch_dir)
 docs=$work/documents
-mkdir -p "$docs" "$work/home" "$work/config/Quorvane" "$work/runtime" && chmod 700 "$work/runtime"
+mkdir -p "$docs" "$work/home" "$work/config/Quorvane"
 
 # --- the machine's identifiers, as the program reads them -----------------------------------
 # DiskID: the two halves of the root file system's id, exclusive-or'ed, in decimal.
@@ -100,7 +100,7 @@ printf '[Relicor]\nLastDirectory="%s"\nSupportMailAddress=support@quorvane.examp
 
 (
     cd "$resources" || exit 1
-    exec env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+    exec env HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
         KELVARO_NETWORK_STATE=online KELVARO_PERMISSION_SERVER="http://127.0.0.1:$port" \
         QT_PLUGIN_PATH="$pluginDir" QT_QPA_GENERIC_PLUGINS="kelvaro-page-trace:$work/pages.log" \
         "$kelvaro"

@@ -1,0 +1,60 @@
+#include "app/guard/RunningCopy.h"
+
+#include "app/guard/ApplicationWindow.h"
+#include "app/guard/InstanceLock.h"
+#include "app/guard/TJustOne.h"
+
+#include <limits>
+
+namespace {
+// The desktop with one more window, seen only by this process: the application window this
+// copy would have, named as every copy's is.
+class WithOwnApplicationWindow : public WindowSystem
+{
+public:
+    static constexpr WindowHandle Own = std::numeric_limits<WindowHandle>::max();
+
+    WithOwnApplicationWindow(WindowSystem &desktop, const QString &title)
+        : m_desktop(desktop)
+        , m_title(title)
+    {}
+
+    void enumerateWindows(const std::function<bool(WindowHandle)> &visit) override
+    {
+        if (visit(Own))
+            m_desktop.enumerateWindows(visit);
+    }
+    QString className(WindowHandle window) override
+    {
+        return window == Own ? QString::fromLatin1(ApplicationWindowClass)
+                             : m_desktop.className(window);
+    }
+    QString title(WindowHandle window) override
+    {
+        return window == Own ? m_title : m_desktop.title(window);
+    }
+    WindowHandle lastActivePopup(WindowHandle window) override
+    {
+        return m_desktop.lastActivePopup(window);
+    }
+    void bringToTop(WindowHandle window) override { m_desktop.bringToTop(window); }
+    bool isMinimised(WindowHandle window) override { return m_desktop.isMinimised(window); }
+    void restore(WindowHandle window) override { m_desktop.restore(window); }
+    void makeForeground(WindowHandle window) override { m_desktop.makeForeground(window); }
+    WindowHandle ownApplicationWindow() override { return Own; }
+
+private:
+    WindowSystem &m_desktop;
+    QString m_title;
+};
+} // namespace
+
+bool BringRunningCopyForward(InstanceLock &lock, WindowSystem &desktop, const QString &title,
+                             const QString &activationToken)
+{
+    WithOwnApplicationWindow windows(desktop, title);
+    const TJustOne guard(nullptr, windows);
+    if (guard.AnotherCopyRunning())
+        return true;
+    return lock.requestActivation(activationToken);
+}
