@@ -4,7 +4,9 @@
 #include "ui/widgets/GradientHeaderPanel.h"
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/LinkLabelAccessible.h"
+#include "ui/widgets/StatusLinesView.h"
 #include "ui/widgets/WaitingGradient.h"
+#include "ui/widgets/WidgetPartsAccessible.h"
 #include "ui/widgets/WizardPage.h"
 
 #include <QAccessibleWidget>
@@ -56,6 +58,66 @@ public:
     }
 };
 
+// The status lines as a list, one entry per line.
+class StatusLinesAccessible : public PartedWidgetAccessible
+{
+public:
+    explicit StatusLinesAccessible(StatusLinesView *view)
+        : PartedWidgetAccessible(view, QAccessible::List)
+    {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = PartedWidgetAccessible::state();
+        s.readOnly = true;
+        return s;
+    }
+    int partCount() const override { return view()->lineCount(); }
+
+protected:
+    int partAt(const QPoint &pos) const override
+    {
+        for (int i = 0; i < view()->lineCount(); ++i) {
+            if (view()->lineRect(i).contains(pos))
+                return i;
+        }
+        return -1;
+    }
+    WidgetPartAccessible *createPart(int index) const override;
+
+private:
+    StatusLinesView *view() const { return static_cast<StatusLinesView *>(widget()); }
+};
+
+class StatusLineAccessible : public WidgetPartAccessible
+{
+public:
+    using WidgetPartAccessible::WidgetPartAccessible;
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? view()->line(index()) : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = WidgetPartAccessible::state();
+        s.readOnly = !s.invalid;
+        return s;
+    }
+
+protected:
+    QRect localRect() const override { return view()->lineRect(index()); }
+
+private:
+    StatusLinesView *view() const { return static_cast<StatusLinesView *>(owner()); }
+};
+
+WidgetPartAccessible *StatusLinesAccessible::createPart(int index) const
+{
+    return new StatusLineAccessible(view(), index);
+}
+
 template<typename T>
 const T *as(const QWidget *widget)
 {
@@ -82,6 +144,8 @@ QAccessibleInterface *createWidgetAccessible(const QString &className, QObject *
         return new CaptionedAccessible(
             widget, QAccessible::Pane, [](const QWidget *w) { return as<WizardPage>(w)->title(); },
             [](const QWidget *w) { return as<WizardPage>(w)->subtitle(); });
+    if (className == QLatin1String("StatusLinesView"))
+        return new StatusLinesAccessible(static_cast<StatusLinesView *>(widget));
     if (className == QLatin1String("WaitingGradient"))
         return new WaitingGradientAccessible(static_cast<WaitingGradient *>(widget));
     return nullptr;
@@ -104,4 +168,15 @@ void NotifyAccessibility(QWidget *widget, QAccessible::Event change)
         return;
     QAccessibleEvent event(widget, change);
     QAccessible::updateAccessibility(&event);
+}
+
+void NotifyAccessibleChild(QWidget *widget, int index, QAccessible::Event change)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface *whole = QAccessible::queryAccessibleInterface(widget);
+    if (QAccessibleInterface *part = whole ? whole->child(index) : nullptr) {
+        QAccessibleEvent event(part, change);
+        QAccessible::updateAccessibility(&event);
+    }
 }

@@ -11,3 +11,6 @@ void InstallWidgetAccessibility();
 
 // Tells assistive technology, when one listens, that something about the widget changed.
 void NotifyAccessibility(QWidget *widget, QAccessible::Event change);
+
+// The same for the child number index of the widget's accessible interface, when it has one.
+void NotifyAccessibleChild(QWidget *widget, int index, QAccessible::Event change);

@@ -1,12 +1,14 @@
 #include "ui/widgets/CaptionPanel.h"
 #include "ui/widgets/GradientHeaderPanel.h"
 #include "ui/widgets/LinkLabel.h"
+#include "ui/widgets/StatusLinesView.h"
 #include "ui/widgets/WaitingGradient.h"
 #include "ui/widgets/WizardControl.h"
 #include "ui/widgets/WizardPage.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -274,6 +276,59 @@ TEST(WidgetAccessibility, WizardBarButtonsAreNamedByTheirCaptionsAndPress)
     ASSERT_NE(press, nullptr);
     press->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(QTest::qWaitFor([&] { return helps == 1; }, 2000));
+}
+
+// The status lines read as a list of lines, and look exactly as the plain read-only text box.
+TEST(WidgetAccessibility, StatusLinesAreAListOfLinesThatLooksLikeATextBox)
+{
+    StatusLinesView view;
+    QPlainTextEdit plain;
+    plain.setReadOnly(true);
+    for (QPlainTextEdit *box : {static_cast<QPlainTextEdit *>(&view), &plain})
+        box->resize(300, 120);
+    QAccessibleInterface *iface = accessible(&view);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::List);
+    EXPECT_TRUE(iface->state().readOnly);
+    EXPECT_EQ(iface->childCount(), 0);
+
+    const QStringList lines = {"Now processing document \"a.pdf\"", "", "Result: 6"};
+    for (const QString &line : lines) {
+        view.appendPlainText(line);
+        plain.appendPlainText(line);
+    }
+    view.show();
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    EXPECT_EQ(view.grab().toImage(), plain.grab().toImage());
+
+    ASSERT_EQ(iface->childCount(), 3);
+    for (int n = 0; n < 3; ++n) {
+        QAccessibleInterface *line = iface->child(n);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->role(), QAccessible::ListItem);
+        EXPECT_EQ(nameOf(line), lines[n]);
+        EXPECT_EQ(line->parent(), iface);
+        EXPECT_EQ(iface->indexOfChild(line), n);
+        EXPECT_FALSE(line->state().offscreen);
+        const QPoint centre = line->rect().center();
+        EXPECT_EQ(iface->childAt(centre.x(), centre.y()), line) << n;
+    }
+
+    // Many lines: those scrolled out of the box are not showing.
+    QAccessibleInterface *first = iface->child(0);
+    for (int i = 0; i < 40; ++i)
+        view.appendPlainText(QStringLiteral("line %1").arg(i));
+    ASSERT_EQ(iface->childCount(), 43);
+    EXPECT_TRUE(first->state().offscreen);
+    EXPECT_FALSE(iface->child(42)->state().offscreen);
+    EXPECT_EQ(nameOf(iface->child(42)), "line 39");
+
+    view.clear();
+    EXPECT_EQ(iface->childCount(), 0);
+    EXPECT_FALSE(first->isValid());
+    EXPECT_EQ(iface->indexOfChild(first), -1);
 }
 
 #include "AccessibilityTest.moc"
