@@ -22,9 +22,9 @@ done
 "$python" -c 'import pyatspi' 2>/dev/null || e2e_fail "pyatspi is missing: run scripts/install-deps"
 
 work=$(e2e_scratch_dir)
-mkdir -p "$work/documents" "$work/home" "$work/config/Quorvane" "$work/runtime" "$work/bin" &&
-    chmod 700 "$work/runtime" || e2e_fail "scratch folders"
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$work/documents" "$work/home" "$work/config/Quorvane" "$work/bin" ||
+    e2e_fail "scratch folders"
+export HOME=$work/home XDG_CONFIG_HOME=$work/config
 
 "$samplePdf" --duid KV-DOC-0001 --svid 12_0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D \
     "$work/documents/guide.pdf" >/dev/null || e2e_fail "sample document"

@@ -16,9 +16,8 @@ launcher=/usr/libexec/at-spi-bus-launcher
 
 e2e_start_xvfb
 bus=$(e2e_scratch_dir)
-mkdir -m 700 "$bus/runtime" || e2e_fail "scratch folders"
-# The bus's socket goes below the runtime folder.
-XDG_RUNTIME_DIR=$bus/runtime "$launcher" --launch-immediately >"$bus/launcher.log" 2>&1 &
+# Its socket goes into this test's own runtime folder.
+"$launcher" --launch-immediately >"$bus/launcher.log" 2>&1 &
 e2e_track $!
 # Until the launcher owns its name, the session bus would start a second one of its own.
 accessibilityBusUp()
