@@ -31,6 +31,16 @@ constexpr std::array<ButtonLook, 7> ButtonLooks{{
     {bkHelp, "ButtonHelp", "&Help", 75},
 }};
 
+bool isEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool hasCommandModifier(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
 } // namespace
 
 WizardControl::WizardControl(QWidget *parent)
@@ -54,7 +64,10 @@ WizardControl::WizardControl(QWidget *parent)
         auto *button = new QPushButton(tr(look.caption), m_buttonBar);
         button->setObjectName(QString::fromLatin1(look.objectName));
         button->setFixedSize(look.width, ButtonHeight);
+        // Enter on a focused button is handled here, not by the default-button rules of
+        // dialogs, which would move the default from button to button.
         button->setAutoDefault(false);
+        button->installEventFilter(this);
         button->hide();
         const WizardButtonKind kind = look.kind;
         connect(button, &QPushButton::clicked, this, [this, kind] { buttonClick(kind); });
@@ -187,7 +200,7 @@ bool WizardControl::buttonUsable(WizardButtonKind kind) const
 bool WizardControl::handleDialogKey(int key)
 {
     WizardButtonKind kind;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (isEnterKey(key)) {
         if (buttonUsable(bkNext))
             kind = bkNext;
         else if (buttonUsable(bkFinish))
@@ -216,9 +229,24 @@ void WizardControl::updateButtons()
     }
 }
 
+bool WizardControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // A focused bar button takes Enter as it takes Space: it presses itself, never Next.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (button && isEnterKey(key->key()) && !hasCommandModifier(key->modifiers()) &&
+            button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void WizardControl::keyPressEvent(QKeyEvent *event)
 {
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    if (hasCommandModifier(event->modifiers())) {
         QWidget::keyPressEvent(event);
         return;
     }

@@ -63,13 +63,15 @@ public:
     bool buttonUsable(WizardButtonKind kind) const;
 
     // Enter presses Next, else Finish; Esc presses Cancel; each only when usable.
-    // Returns whether a button took the key.
+    // Returns whether a button took the key. A focused bar button takes Enter, Return and
+    // Space itself before they come here.
     bool handleDialogKey(int key);
 
     // Refreshes the bar from the active page's sets.
     void updateButtons();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -2,6 +2,7 @@
 #include "ui/widgets/WizardPage.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -386,6 +387,72 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"esc cancel disabled", bkCancel, WizardButtons(bkNext), Qt::Key_Escape, ""},
         KeyCase{"esc cancel hidden", bkNext, AllWizardButtons, Qt::Key_Escape, ""},
         KeyCase{"other key", bkNext | bkCancel, AllWizardButtons, Qt::Key_A, ""}));
+
+struct FocusedKeyCase
+{
+    friend void PrintTo(const FocusedKeyCase &c, std::ostream *os)
+    {
+        *os << unsigned(c.focused) << " key " << c.key;
+    }
+    WizardButtonKind focused;
+    int key;
+};
+
+class WizardFocusedButton : public WizardFixture,
+                            public ::testing::WithParamInterface<FocusedKeyCase>
+{};
+
+// A focused bar button uses Enter, Return and Space itself: it presses that button and no
+// other, whatever Next and Finish offer.
+TEST_P(WizardFocusedButton, KeyPressesTheFocusedButtonOnly)
+{
+    const FocusedKeyCase c = GetParam();
+    build(2);
+    wizard->show();
+    wizard->setActivePage(p(0));
+    p(0)->setVisibleButtons(AllWizardButtons);
+    QList<WizardButtonKind> pressed;
+    for (WizardButtonKind kind : AllWizardButtonKinds)
+        p(0)->setButtonHandler(kind, [&pressed, kind](bool &stop) {
+            pressed.append(kind);
+            stop = true;
+        });
+    QPushButton *button = wizard->button(c.focused);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key(c.key));
+    EXPECT_EQ(pressed, QList<WizardButtonKind>{c.focused});
+}
+
+std::vector<FocusedKeyCase> focusedKeyCases()
+{
+    std::vector<FocusedKeyCase> cases;
+    for (WizardButtonKind kind : AllWizardButtonKinds)
+        for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+            cases.push_back({kind, key});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryButtonEveryKey, WizardFocusedButton,
+                         ::testing::ValuesIn(focusedKeyCases()));
+
+TEST_F(WizardFixture, EnterElsewhereStillPressesNextAndAHiddenButtonTakesNoKeys)
+{
+    build(2);
+    wizard->show();
+    wizard->setActivePage(p(0));
+    p(0)->setVisibleButtons(bkBack | bkNext);
+    // A check box uses Space but not Enter: Enter goes on to Next.
+    auto *box = new QCheckBox(QStringLiteral("x"), p(0)->body());
+    box->show();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(active(), "P1");
+    // Enter with a command modifier on a focused button presses nothing.
+    wizard->setActivePage(p(0));
+    wizard->button(bkBack)->setFocus();
+    QTest::keyClick(wizard->button(bkBack), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(active(), "P0");
+}
 
 TEST_F(WizardFixture, MultiLineEditKeepsEnterForItself)
 {
