@@ -15,6 +15,15 @@
 
 #include <map>
 
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+} // namespace
+
 LinkLabel::LinkLabel(QWidget *parent)
     : QWidget(parent)
 {
@@ -261,11 +270,13 @@ void LinkLabel::layoutFragments() const
         const QString &text = item.run.text;
         qsizetype start = 0;
         while (start < text.size()) {
-            const bool blank = text.at(start) == u' ';
+            const bool blank = isBlank(text.at(start));
             qsizetype end = start;
-            while (end < text.size() && (text.at(end) == u' ') == blank)
+            while (end < text.size() && isBlank(text.at(end)) == blank)
                 ++end;
-            const Piece piece{text.mid(start, end - start), &item.run, blank};
+            // A lone line end or tab is drawn as a space: only <br> and <p> break lines.
+            const Piece piece{blank ? QString(end - start, u' ') : text.mid(start, end - start),
+                              &item.run, blank};
             if (blank) {
                 flushWord();
                 words.append({piece});

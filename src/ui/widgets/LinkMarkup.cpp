@@ -113,10 +113,9 @@ private:
         if (rest.startsWith(u'='))
             value = unquoted(rest.sliced(1).toString());
 
-        const bool empty = name == u"br" || name == u"p";
         if (closing) {
-            // Breaks hold nothing, so "</p>" and "</br>" have nothing to end.
-            if (!empty && !stack.isEmpty())
+            // The name does not matter, "</p>" and "</br>" included.
+            if (!stack.isEmpty())
                 stack.removeLast();
             return;
         }
@@ -150,15 +149,10 @@ private:
         }
     }
 
-    void addText(QString text)
+    void addText(const QString &text)
     {
         if (text.isEmpty())
             return;
-        // Lone line ends and tabs are blanks; only <br> and <p> break lines.
-        for (QChar &c : text) {
-            if (c == u'\r' || c == u'\n' || c == u'\t')
-                c = u' ';
-        }
         const LinkMarkupRun style = currentStyle();
         if (style.link >= 0)
             document.links[style.link].text += text;

@@ -13,10 +13,11 @@
 //   <link> <link=param>    a link, numbered from 0 in the order of the tags
 //   <br> <p>               line break, paragraph break
 // Tag names ignore letter case; any closing tag ends the innermost open
-// element. "&lt;" and "&gt;" stand for "<" and ">". Every CR LF pair is
-// deleted first. The reader accepts any input: unknown tags open a neutral
-// element, stray closing tags are ignored, and a "<" that starts no tag is
-// shown as it stands.
+// element, whatever its name ("</p>" and "</br>" too). "&lt;" and "&gt;" stand
+// for "<" and ">". Every CR LF pair is deleted first; every other character,
+// a lone CR or LF included, stays in the text (only <br> and <p> break lines).
+// The reader accepts any input: unknown tags open a neutral element, stray
+// closing tags are ignored, and a "<" that starts no tag is shown as it stands.
 
 struct LinkMarkupRun
 {

@@ -423,3 +423,21 @@ TEST_F(LinkLabelKeyboardTest, FocusFrameMarksTheFocusedLinkOnly)
     ASSERT_EQ(QApplication::focusWidget(), after);
     EXPECT_EQ(label->grab().toImage(), untouched);
 }
+
+// Only <br> and <p> break lines: a lone line end or tab kept in the text is laid out as a
+// blank between the words it separates.
+TEST_F(LinkLabelTest, LoneLineEndsAndTabsBreakNoLine)
+{
+    const QFontMetrics plain(label.font());
+    for (const char *separator : {"\n", "\r", "\t"}) {
+        label.setCaption(QStringLiteral("<link>one</link>%1<link>two</link>")
+                             .arg(QString::fromLatin1(separator)));
+        const QList<QRect> one = label.linkRects(0);
+        const QList<QRect> two = label.linkRects(1);
+        ASSERT_EQ(one.size(), 1) << separator;
+        ASSERT_EQ(two.size(), 1) << separator;
+        EXPECT_EQ(two.first().top(), one.first().top()) << separator;
+        EXPECT_EQ(two.first().left() - one.first().right() - 1, plain.horizontalAdvance(u' '))
+            << separator;
+    }
+}
