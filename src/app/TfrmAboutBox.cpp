@@ -143,6 +143,8 @@ void TfrmAboutBox::buildControls()
     auto label = [this](const char *name, QRect geometry, int pixelSize) {
         auto *l = new QLabel(Panel1);
         l->setObjectName(QString::fromLatin1(name));
+        // The texts come from the version record of the program file.
+        l->setTextFormat(Qt::PlainText);
         l->setGeometry(geometry);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         l->setFont(arial(pixelSize, true));

@@ -38,7 +38,9 @@ bool IsNewerClientVersion(const QString &serverVersion, const QString &currentVe
 
 QString UpdateNoticeText(const QString &version)
 {
-    return QStringLiteral("A new program version (") + version +
+    QString shown = version;
+    shown.replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+    return QStringLiteral("A new program version (") + shown +
            QStringLiteral(") is available. Download it <link>here</link>");
 }
 
@@ -85,10 +87,25 @@ bool IsWebAddress(const QString &url)
     return scheme == u"http" || scheme == u"https";
 }
 
-bool OpenDownloadInfoURL(DesktopServices &desktop, const TClientDataFromServer &clientData)
+bool OpenWebAddress(DesktopServices &desktop, const QString &address,
+                    const UnopenedAddressReport &report)
 {
-    if (!IsWebAddress(clientData.DownloadInfoURL))
+    if (!IsWebAddress(address))
         return false;
-    desktop.openUrl(QUrl(clientData.DownloadInfoURL, QUrl::StrictMode));
+    if (!desktop.openUrl(QUrl(address, QUrl::StrictMode)) && report)
+        report(address);
     return true;
+}
+
+bool OpenDownloadInfoURL(DesktopServices &desktop, const TClientDataFromServer &clientData,
+                         const UnopenedAddressReport &report)
+{
+    return OpenWebAddress(desktop, clientData.DownloadInfoURL, report);
+}
+
+QString WebPageNotOpenedMessage(const QString &address)
+{
+    return QStringLiteral("The web page could not be opened: no web browser could be started.\n\n"
+                          "Copy its address into a web browser:\n") +
+           address;
 }

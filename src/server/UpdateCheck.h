@@ -37,6 +37,8 @@ TClientDataFromServer ReadClientDataFromServer(const QString &reply);
 bool IsNewerClientVersion(const QString &serverVersion, const QString &currentVersion);
 
 // "A new program version (" + version + ") is available. Download it <link>here</link>"
+// The version is the server's text: its "<" and ">" go in as "&lt;" and "&gt;", so it can
+// neither open a link nor restyle the notice.
 QString UpdateNoticeText(const QString &version);
 
 using UpdateRequestFunction = std::function<QString(const QString &request)>;
@@ -52,8 +54,21 @@ std::optional<UpdateCheckResult> RunUpdateCheck(HttpClient &HTTPClient);
 // a browser would not take literally (whitespace, control characters).
 bool IsWebAddress(const QString &url);
 
-// lblInfoLinkLinkClick: opens the download information page in the browser.
-// Only web addresses are handed over; the address comes from the server, and
-// the desktop would open a file or start a program for other schemes.
-// True when the address was handed to the desktop.
-bool OpenDownloadInfoURL(DesktopServices &desktop, const TClientDataFromServer &clientData);
+// Called with an address the desktop could not open (no browser, no mail program), so the
+// user can be shown it.
+using UnopenedAddressReport = std::function<void(const QString &address)>;
+
+// Opens a web page in the browser. Only web addresses are handed over: the
+// desktop would open a file or start a program for other schemes. True when
+// the address was handed to the desktop; `report` hears of it when the desktop
+// could not open it.
+bool OpenWebAddress(DesktopServices &desktop, const QString &address,
+                    const UnopenedAddressReport &report = {});
+
+// lblInfoLinkLinkClick: opens the download information page (an address from
+// the server) as OpenWebAddress does.
+bool OpenDownloadInfoURL(DesktopServices &desktop, const TClientDataFromServer &clientData,
+                         const UnopenedAddressReport &report = {});
+
+// The message for a web page the desktop could not open, with its address to copy.
+QString WebPageNotOpenedMessage(const QString &address);

@@ -14,6 +14,7 @@
 #include "ui/widgets/CaptionPanel.h"
 #include "ui/widgets/GradientHeaderPanel.h"
 #include "ui/widgets/LinkLabel.h"
+#include "ui/widgets/PlainMessage.h"
 #include "ui/widgets/WaitingGradient.h"
 #include "ui/widgets/WizardControl.h"
 #include "ui/widgets/WizardPage.h"
@@ -82,10 +83,12 @@ QLabel *pictureLabel(const QString &objectName, const QString &pictureName, QSiz
     return label;
 }
 
+// Labels show their texts as they are: file names and document GUIDs are never markup.
 QLabel *label(const QString &objectName, const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(objectName);
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -145,6 +148,7 @@ TfrmRelicorMain::TfrmRelicorMain(Services services, QWidget *parent)
     , FUpdateCheck(std::move(services.updateCheck))
     , FUpdateRequest(std::move(services.updateRequest))
     , FQuit(std::move(services.quit))
+    , FReportMessage(std::move(services.reportMessage))
 {
     initPictures();
     // Everything a handler may reach exists before the first page change: the welcome page
@@ -157,6 +161,8 @@ TfrmRelicorMain::TfrmRelicorMain(Services services, QWidget *parent)
         FConnectionTest = [] { return IsInternetConnected(); };
     if (!FQuit)
         FQuit = [] { RequestQuit(); };
+    if (!FReportMessage)
+        FReportMessage = ShowPlainMessage;
 
     setObjectName(QStringLiteral("frmRelicorMain"));
     setWindowTitle(QStringLiteral("Kelvaro"));
@@ -175,12 +181,9 @@ TfrmRelicorMain::TfrmRelicorMain(Services services, QWidget *parent)
     // The parts, in the order the window's layout gives them.
     createHeader();
     createWizard();
-    if (services.reportMessage)
-        FDocumentBrowser->setMessageReporter(std::move(services.reportMessage));
+    FDocumentBrowser->setMessageReporter(FReportMessage);
     HTTPClient = std::make_unique<HttpClient>();
     createUnlockRun(std::move(services.unlockServices));
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     QAction *Copymessagetoclipboard1 = PopupMenu2->addAction(CopyMessageMenuCaption);
@@ -320,10 +323,11 @@ void TfrmRelicorMain::createPageWelcome()
     memEULA = new QPlainTextEdit(body);
     memEULA->setObjectName(QStringLiteral("memEULA"));
     memEULA->setFrameShape(QFrame::NoFrame);
-    // Read-only but enabled, so the whole agreement can be scrolled and read; it takes no
-    // focus, so Enter still presses Next.
+    // Read-only but enabled, so the whole agreement can be scrolled and read, by the keys too
+    // once Tab has brought the focus here. A read-only memo leaves Enter alone, so Enter still
+    // presses Next.
     memEULA->setReadOnly(true);
-    memEULA->setFocusPolicy(Qt::NoFocus);
+    memEULA->setFocusPolicy(Qt::StrongFocus);
     memEULA->setFont(arial(11, true));
 
     auto *column = new QVBoxLayout(body);
@@ -491,6 +495,7 @@ void TfrmRelicorMain::createPageError()
     // The hint pointing at the message menu: a small frameless pop-up that goes by itself.
     BalloonHint1 = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
     BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
+    BalloonHint1->setTextFormat(Qt::PlainText);
     BalloonHint1->setForegroundRole(QPalette::ToolTipText);
     BalloonHint1->setBackgroundRole(QPalette::ToolTipBase);
     BalloonHint1->setAutoFillBackground(true);
@@ -854,7 +859,8 @@ void TfrmRelicorMain::UpdateCheck()
 
 void TfrmRelicorMain::lblInfoLinkLinkClick(int, const QString &, const QString &)
 {
-    OpenDownloadInfoURL(*FDesktopServices, FClientDataFromServer);
+    OpenDownloadInfoURL(*FDesktopServices, FClientDataFromServer,
+                        [this](const QString &address) { reportUnopenedWebPage(address); });
 }
 
 void TfrmRelicorMain::JvLinkLabel1LinkClick(int LinkNumber, const QString &, const QString &)
@@ -884,9 +890,13 @@ void TfrmRelicorMain::JvLinkLabel1LinkClick(int LinkNumber, const QString &, con
 
 void TfrmRelicorMain::openHelpLink(const QString &address)
 {
-    // Web pages only: the desktop would run or open anything else it is handed.
-    if (IsWebAddress(address))
-        FDesktopServices->openUrl(QUrl(address, QUrl::StrictMode));
+    OpenWebAddress(*FDesktopServices, address,
+                   [this](const QString &unopened) { reportUnopenedWebPage(unopened); });
+}
+
+void TfrmRelicorMain::reportUnopenedWebPage(const QString &address)
+{
+    FReportMessage(this, WebPageNotOpenedMessage(address));
 }
 
 void TfrmRelicorMain::clearStatus()
@@ -993,6 +1003,9 @@ void TfrmRelicorMain::setErrorPanelVisible(bool visible)
 
 void TfrmRelicorMain::showBalloonHint(const QString &text, int hideAfterMsec)
 {
+    // The program is ending (a quit waits for the batch): nothing pops up any more.
+    if (FQuitRequested)
+        return;
     // The place is the information line's bounds in the wizard read as the window's own
     // coordinates, which puts the hint just above the button bar, below the error panel.
     const QRect bounds = lblInfoLink->geometry();
@@ -1015,8 +1028,14 @@ QString TfrmRelicorMain::supportEmailAddress() const
     return FSupportEmailAddress;
 }
 
+void TfrmRelicorMain::showMessage(const QString &text)
+{
+    FReportMessage(this, text);
+}
+
 void TfrmRelicorMain::requestQuit()
 {
+    FQuitRequested = true;
     FQuit();
 }
 
@@ -1039,9 +1058,13 @@ void TfrmRelicorMain::keyPressEvent(QKeyEvent *event)
 
 void TfrmRelicorMain::closeEvent(QCloseEvent *event)
 {
-    // The window goes; the program ends once control is back in the main loop, so a batch
-    // under way finishes first and nothing it uses is destroyed beneath it.
-    event->accept();
+    // The program ends once control is back in the main loop, so a batch under way finishes
+    // first and nothing it uses is destroyed beneath it. Until then the window stays up and
+    // live, as it does for the close icon: a hidden window would run the batch unseen.
+    if (IsBusy())
+        event->ignore();
+    else
+        event->accept();
     requestQuit();
 }
 

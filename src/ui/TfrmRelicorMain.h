@@ -53,7 +53,8 @@ public:
         std::function<void()> updateCheck;                // replaces the whole update check
         UpdateRequestFunction updateRequest; // the update check's exchange with the server
         std::unique_ptr<UnlockServices> unlockServices; // documents, machine, server, pause
-        // The browser's report of a saved folder that cannot be opened (a message box).
+        // The messages the window shows: the browser's report of a saved folder that cannot
+        // be opened, an address the desktop could not open (a message box).
         std::function<void(QWidget *parent, const QString &text)> reportMessage;
         std::function<void()> quit; // RequestQuit
     };
@@ -146,6 +147,7 @@ private:
     void createUnlockRun(std::unique_ptr<UnlockServices> services);
     void setSelectionPageButtons(bool showNext);
     void openHelpLink(const QString &address);
+    void reportUnopenedWebPage(const QString &address);
     void requestQuit();
     void beginWindowMove(const QPoint &globalPos);
     void continueWindowMove(const QPoint &globalPos);
@@ -167,6 +169,8 @@ private:
     std::function<void()> FUpdateCheck;
     UpdateRequestFunction FUpdateRequest;
     std::function<void()> FQuit;
+    std::function<void(QWidget *parent, const QString &text)> FReportMessage;
+    bool FQuitRequested = false; // the program ends once control is back in the main loop
 
     // Moving the window by hand where the window system cannot move it.
     bool FMoving = false;
@@ -227,7 +231,6 @@ private:
     LinkLabel *JvLinkLabel1 = nullptr;
 
     std::unique_ptr<HttpClient> HTTPClient;
-    QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
 
     // The unlock run, in the order each needs the one before.
@@ -263,6 +266,7 @@ private:
     void showBalloonHint(const QString &text, int hideAfterMsec) override;
     void popupMessageMenu() override;
     QString supportEmailAddress() const override;
+    void showMessage(const QString &text) override;
 };
 
 // The main window of the running program.

@@ -66,10 +66,21 @@ void FailureReview::Sendmailtosupport1Click()
 bool FailureReview::SendSupportMail(const QString &address, const QString &subject,
                                     const QString &body)
 {
-    const QUrl url = SupportMailUrl(BuildSupportMailLink(address, subject, body));
+    const QString link = BuildSupportMailLink(address, subject, body);
+    const QUrl url = SupportMailUrl(link);
     if (!url.isValid())
         return false;
-    // Whether a mail program took it is not our business: the hand-over is the result.
-    FDesktop.openUrl(url);
+    // The hand-over is the result. When no mail program took the link, the user is told where
+    // to write instead.
+    if (!FDesktop.openUrl(url))
+        FView.showMessage(MailNotOpenedMessage(address, link));
     return true;
+}
+
+QString MailNotOpenedMessage(const QString &supportAddress, const QString &mailLink)
+{
+    return QStringLiteral("The support mail could not be opened: no mail program could be "
+                          "started.\n\nWrite to the support address:\n") +
+           (supportAddress.isEmpty() ? QStringLiteral("(none is set)") : supportAddress) +
+           QStringLiteral("\n\nThe mail link was:\n") + mailLink;
 }

@@ -21,6 +21,8 @@ public:
     void Label5Click();
     void Copymessagetoclipboard1Click();
     void Sendmailtosupport1Click();
+    // True once the link was handed to the desktop; a desktop that could not open it is
+    // reported through the view.
     bool SendSupportMail(const QString &address, const QString &subject, const QString &body);
 
     // The support mail's body for the message last shown.
@@ -43,3 +45,7 @@ inline const QString SendMailMenuCaption = QStringLiteral("&Send mail to support
 inline const QString CancelMenuCaption = QStringLiteral("Cancel menu");
 inline const QString SupportMailSubject = QStringLiteral("Support issue: Kelvaro");
 constexpr int ErrorMessageHintMsec = 5000;
+
+// The message for a support mail no mail program took: the support address and the mail
+// link, to copy.
+QString MailNotOpenedMessage(const QString &supportAddress, const QString &mailLink);

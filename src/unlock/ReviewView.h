@@ -25,4 +25,7 @@ public:
     virtual void popupMessageMenu() = 0;
 
     virtual QString supportEmailAddress() const = 0; // FSupportEmailAddress
+
+    // A message the user reads and closes, shown as plain text that can be copied.
+    virtual void showMessage(const QString &text) = 0;
 };

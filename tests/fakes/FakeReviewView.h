@@ -21,6 +21,7 @@ public:
     }
     void popupMessageMenu() override { ++popups; }
     QString supportEmailAddress() const override { return supportAddress; }
+    void showMessage(const QString &text) override { messages.append(text); }
 
     FakeCheckList ownFailed;
     CheckList *failed = &ownFailed; // point at a batch view's list to share it
@@ -33,4 +34,5 @@ public:
     int hints = 0;
     int popups = 0;
     QString supportAddress = QStringLiteral("support@quorvane.example");
+    QStringList messages;
 };

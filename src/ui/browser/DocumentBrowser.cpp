@@ -5,6 +5,7 @@
 #include "ui/browser/DocumentListView.h"
 #include "ui/browser/FolderLister.h"
 #include "ui/browser/PropertiesDialog.h"
+#include "ui/widgets/PlainMessage.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
@@ -61,9 +61,7 @@ bool canOpenFolder(const QString &dir)
 DocumentBrowser::DocumentBrowser(DesktopServices &desktop, QWidget *parent)
     : QWidget(parent)
     , FDesktop(desktop)
-    , FReportMessage([](QWidget *parent, const QString &text) {
-        QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), text);
-    })
+    , FReportMessage(ShowPlainMessage)
     , FDocumentTest(ExistsQVInfoTag)
 {
     const QFont font = browserFont();
@@ -143,6 +141,11 @@ DocumentBrowser::DocumentBrowser(DesktopServices &desktop, QWidget *parent)
     connect(ShellListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DocumentBrowser::ShellListView1Change);
     connect(FListModel, &QAbstractItemModel::dataChanged, this,
+            &DocumentBrowser::ShellListView1Change);
+    // A new listing takes the selection away without a selection signal.
+    connect(FListModel, &QAbstractItemModel::modelReset, this,
+            &DocumentBrowser::ShellListView1Change);
+    connect(FListModel, &QAbstractItemModel::rowsRemoved, this,
             &DocumentBrowser::ShellListView1Change);
     connect(ShellListView1, &DocumentListView::pressed, this,
             &DocumentBrowser::ShellListView1MouseDown);
@@ -353,6 +356,8 @@ void DocumentBrowser::onListingFinished()
 
 void DocumentBrowser::setButtons(bool showNext)
 {
+    if (showNext == FWizardShowsNext)
+        return;
     FWizardShowsNext = showNext;
     emit selectionButtonsChanged(showNext);
 }
@@ -385,12 +390,12 @@ void DocumentBrowser::ShellTreeView1Change()
     ShellListView1Click();
 }
 
-// An entry changed: a selection only ever adds Next here; taking it away is
-// left to clicks, so a keyboard change leaves the buttons as they are.
+// The selection or an entry changed, for whatever reason (keys, a new listing after a file
+// went to the trash or was renamed away): Next follows the selection both ways, so it never
+// leads to an empty confirmation page.
 void DocumentBrowser::ShellListView1Change()
 {
-    if (GetNoOfSelectedFiles() > 0)
-        setButtons(true);
+    setButtons(GetNoOfSelectedFiles() > 0);
 }
 
 void DocumentBrowser::ShellListView1Click()

@@ -87,7 +87,8 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
             return iconFor(e);
         break;
     case Qt::ToolTipRole:
-        return e.path;
+        // Tool tips guess whether a text is markup; a file name must never be taken for it.
+        return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(e.path.toHtmlEscaped());
     case Qt::TextAlignmentRole:
         if (index.column() == SizeColumn)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

@@ -23,6 +23,7 @@ PropertiesDialog::PropertiesDialog(const QString &path, QWidget *parent)
     auto addRow = [&](const QString &label, const QString &value) {
         auto *field = new QLabel(value);
         field->setObjectName(label);
+        field->setTextFormat(Qt::PlainText);
         field->setTextInteractionFlags(Qt::TextSelectableByMouse);
         form->addRow(label + u':', field);
     };

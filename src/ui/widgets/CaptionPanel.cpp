@@ -19,6 +19,7 @@ CaptionPanel::CaptionPanel(QWidget *parent)
     m_bar->setFixedHeight(CaptionBarHeight);
     m_bar->setAutoFillBackground(true);
     m_caption->setObjectName(QStringLiteral("captionText"));
+    m_caption->setTextFormat(Qt::PlainText);
     QFont font = m_caption->font();
     font.setBold(true);
     m_caption->setFont(font);

@@ -13,6 +13,7 @@ GradientHeaderPanel::GradientHeaderPanel(QWidget *parent)
 {
     InstallWidgetAccessibility();
     m_caption->setObjectName(QStringLiteral("headerCaption"));
+    m_caption->setTextFormat(Qt::PlainText);
     // Presses on the caption belong to the band.
     m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette palette = m_caption->palette();

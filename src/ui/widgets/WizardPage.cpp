@@ -34,9 +34,11 @@ WizardPage::WizardPage(Layout layout, QWidget *parent)
     InstallWidgetAccessibility();
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("pageTitle"));
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(pixelFont(19, true));
     m_subtitle = new QLabel(this);
     m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
+    m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setFont(pixelFont(11, true));
     m_subtitle->setWordWrap(true);
     m_subtitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -7,10 +7,14 @@
 #include <QContextMenuEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeDatabase>
+#include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
@@ -121,17 +125,55 @@ TEST_F(SelectionFixture, MouseDownCountsTheSelectionThePressMade)
     QTest::mouseRelease(view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
-TEST_F(SelectionFixture, KeyboardDeselectKeepsNextUntilTheNextClick)
+TEST_F(SelectionFixture, KeyboardDeselectHidesNextAtOnce)
 {
     clickRow(0);
     ASSERT_TRUE(nextShown());
     view()->setFocus();
     QTest::keyClick(view(), Qt::Key_Space, Qt::ControlModifier);
     ASSERT_EQ(browser->GetNoOfSelectedFiles(), 0);
-    EXPECT_TRUE(nextShown());
-
-    clickEmptySpace();
     EXPECT_FALSE(nextShown());
+    QTest::keyClick(view(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(nextShown());
+}
+
+// Whatever takes the selected documents out of the list takes Next with them, so Next never
+// leads to an empty confirmation page.
+TEST_F(SelectionFixture, NextGoesWithTheSelectedDocumentsWhateverRemovesThem)
+{
+    const struct
+    {
+        const char *how;
+        std::function<void(DocumentBrowser &, const QString &docs)> remove;
+    } ways[] = {
+        {"trash", [](DocumentBrowser &b, const QString &) { b.moveSelectionToTrash(); }},
+        {"renamed away, then F5",
+         [](DocumentBrowser &b, const QString &docs) {
+             ASSERT_TRUE(QFile::rename(docs + u"/b.pdf"_qs, docs + u"/b.txt"_qs));
+             b.relist();
+         }},
+        {"deleted, then F5",
+         [](DocumentBrowser &b, const QString &docs) {
+             ASSERT_TRUE(QFile::remove(docs + u"/b.pdf"_qs));
+             b.relist();
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        writeFile(docs + u"/b.pdf"_qs, markedPdfBytes());
+        QFile::remove(docs + u"/b.txt"_qs);
+        browser->relist();
+        ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+        ASSERT_EQ(listedNames(), (QStringList{u"a.pdf"_qs, u"b.pdf"_qs, u"c.pdf"_qs}));
+        clickRow(1);
+        ASSERT_TRUE(nextShown());
+        way.remove(*browser, docs);
+        EXPECT_FALSE(nextShown());
+        ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+        EXPECT_EQ(listedNames(), (QStringList{u"a.pdf"_qs, u"c.pdf"_qs}));
+        EXPECT_EQ(browser->GetNoOfSelectedFiles(), 0);
+        EXPECT_FALSE(nextShown());
+    }
 }
 
 TEST_F(SelectionFixture, SelectedFilesFollowDisplayOrderNotClickOrder)
@@ -538,6 +580,63 @@ TEST_F(BrowserFixture, TreeShowsFoldersOnlyAndNoHiddenOnes)
     for (int r = 0; r < model->rowCount(node); ++r)
         children.append(model->index(r, 0, node).data().toString());
     EXPECT_EQ(children, QStringList{u"visible"_qs});
+}
+
+// A file name is text, whatever it holds: markup in it neither styles nor loads anything.
+TEST_F(BrowserFixture, FileNamesFullOfMarkupAreShownAsText)
+{
+    const QString dir = makeDir(QStringLiteral("m"));
+    const QString name = u"<b>bold<img src=pic.png> &amp;.pdf"_qs;
+    writeFile(dir + u'/' + name, markedPdfBytes());
+    createBrowser();
+    openAndWait(dir);
+    ASSERT_EQ(listedNames(), QStringList{name});
+
+    // The list and its tool tip.
+    const QModelIndex index = browser->listModel()->index(0, DocumentListModel::NameColumn);
+    EXPECT_EQ(index.data().toString(), name);
+    const QString tip = index.data(Qt::ToolTipRole).toString();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip))
+        shown.setHtml(tip);
+    else
+        shown.setPlainText(tip);
+    EXPECT_EQ(shown.toPlainText(), dir + u'/' + name);
+
+    // The properties.
+    clickRow(0);
+    browser->showEntryProperties();
+    auto *dialog = browser->findChild<PropertiesDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    auto *field = dialog->findChild<QLabel *>(u"Name"_qs);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->textFormat(), Qt::PlainText);
+    EXPECT_EQ(field->text(), name);
+    dialog->close();
+}
+
+// The report of a saved folder that cannot be opened names the folder from the settings as
+// text, in a box whose text can be copied.
+TEST_F(BrowserFixture, TheSavedFolderReportShowsTheFolderAsText)
+{
+    browser = std::make_unique<DocumentBrowser>(desktop); // the real message box
+    const QString saved = root.filePath(u"<b>gone<img src=x.png>"_qs);
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    Qt::TextInteractionFlags flags;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            text = box->text();
+            format = box->textFormat();
+            flags = box->textInteractionFlags();
+            box->close();
+        }
+    });
+    browser->setLastDirectory(saved);
+    EXPECT_EQ(text, u"Error setting path: \"%1\""_qs.arg(saved));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
+    EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByKeyboard));
 }
 
 } // namespace

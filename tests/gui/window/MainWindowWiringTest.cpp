@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -327,7 +328,6 @@ TEST_F(WiringTest, TheAgreementCanBeScrolledAndLeavesEnterToNext)
     auto *memo = child<QPlainTextEdit>("memEULA");
     EXPECT_TRUE(memo->isEnabled());
     EXPECT_TRUE(memo->isReadOnly());
-    EXPECT_EQ(memo->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(memo->frameShape(), QFrame::NoFrame);
     EXPECT_TRUE(memo->font().bold());
     QScrollBar *bar = memo->verticalScrollBar();
@@ -336,7 +336,37 @@ TEST_F(WiringTest, TheAgreementCanBeScrolledAndLeavesEnterToNext)
                       QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(memo->viewport(), &wheel);
     EXPECT_GT(bar->value(), 0);
-    QTest::keyClick(window.get(), Qt::Key_Return);
+
+    // Tab brings the focus to the agreement, whose keys scroll it; an agreement of many pages
+    // shows how far each key goes.
+    QTemporaryDir texts;
+    QFile eula(texts.filePath("EULA_english.txt"));
+    ASSERT_TRUE(eula.open(QIODevice::WriteOnly));
+    for (int line = 0; line < 300; ++line)
+        eula.write(QByteArray::number(line) + "\r\n");
+    eula.close();
+    window.reset();
+    create(texts.path());
+    memo = child<QPlainTextEdit>("memEULA");
+    bar = memo->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    window->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }));
+    for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != memo; ++tabs)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                        Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), memo);
+    QTest::keyClick(memo, Qt::Key_Down);
+    const int afterDown = bar->value();
+    EXPECT_GT(afterDown, 0);
+    QTest::keyClick(memo, Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), afterDown + 1);
+    QTest::keyClick(memo, Qt::Key_PageUp);
+    QTest::keyClick(memo, Qt::Key_Up);
+    EXPECT_EQ(bar->value(), 0);
+
+    // Enter with the agreement focused still presses Next.
+    QTest::keyClick(memo, Qt::Key_Return);
     EXPECT_EQ(active(), "PageSelectDocuments");
 }
 
@@ -711,6 +741,112 @@ TEST_F(UnlockRunTest, SelectingAnotherFailureShowsItsMessageAndNothingSelectedHi
     failed->clearSelection();
     EXPECT_FALSE(line->isVisible());
     EXPECT_EQ(window->ErrorMessage(), body);
+}
+
+// File names, document GUIDs and server texts are shown as text: markup in them neither styles
+// a line nor loads a picture.
+TEST_F(UnlockRunTest, TextFromFilesAndDocumentsIsShownAsText)
+{
+    const QString name = "<b>bold<img src=pic.png>.pdf";
+    const QString guid = "<img src=pic.png><b>G</b>";
+    writeDocument(name);
+    create();
+    unlock->ServiceIDFor = [&](const QString &) { return std::optional<QString>("QV12_" + guid); };
+    QString during;
+    unlock->ReplyFor = [&](const QString &) {
+        during = child<QLabel>("Label3")->text();
+        return QString("RetVal=6&Msg=no");
+    };
+    click(bkNext);
+    selectAllListed();
+    click(bkNext);
+    click(bkNext);
+    ASSERT_EQ(active(), "PageError");
+    EXPECT_EQ(during, "Now processing document \"" + name + "\"");
+    EXPECT_EQ(itemTexts(child<QListWidget>("chlFailedFiles")), QStringList{docs + "/" + name});
+    auto *line = child<QLabel>("Label5");
+    EXPECT_EQ(line->text(), ERRORMESSAGE(6) + "    Document ID: " + guid);
+    // Every label of the window that can show such a text takes it as plain text.
+    for (const char *labelName : {"Label2", "Label3", "Label5", "Label7", "Label9", "Label11",
+                                  "lblWarning", "lblSuccess", "BalloonHint1"})
+        EXPECT_EQ(child<QLabel>(labelName)->textFormat(), Qt::PlainText) << labelName;
+}
+
+TEST_F(WiringTest, TheServersVersionTextCannotAddLinksToTheNotice)
+{
+    updateReply =
+        "Version=9<b>x</b><link=y>y</link>&DownloadInfoURL=https://www.quorvane.example/new";
+    create();
+    auto *notice = child<LinkLabel>("lblInfoLink");
+    EXPECT_EQ(notice->caption(), "A new program version (9&lt;b&gt;x&lt;/b&gt;&lt;link=y&gt;y&lt;/"
+                                 "link&gt;) is available. Download it <link>here</link>");
+    EXPECT_EQ(notice->plainText(),
+              "A new program version (9<b>x</b><link=y>y</link>) is available. Download it here");
+    ASSERT_EQ(notice->linkCount(), 1);
+    EXPECT_EQ(notice->linkText(0), "here");
+}
+
+// Without a browser or a mail program the desktop cannot open an address: the user is told,
+// with the address to copy.
+TEST_F(UnlockRunTest, AnAddressTheDesktopCannotOpenIsShownToTheUser)
+{
+    updateReply = "Version=9&DownloadInfoURL=https://www.quorvane.example/new";
+    runToTheEnd();
+    ASSERT_EQ(active(), "PageError");
+    desktop->openSucceeds = false;
+
+    child<QAction>("Sendmailtosupport1")->trigger();
+    ASSERT_EQ(desktop->openedUrls.size(), 1);
+    const QString link = "mailto:help@quorvane.example?subject=Support issue: Kelvaro&body=" +
+                         window->ErrorMessage();
+    ASSERT_EQ(messages, QStringList{MailNotOpenedMessage("help@quorvane.example", link)});
+    EXPECT_TRUE(messages.last().contains("help@quorvane.example"));
+
+    click(bkHelp);
+    clickLink(child<LinkLabel>("JvLinkLabel1"), 0);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.last(), WebPageNotOpenedMessage(HelpLinkRec.Link_DRM));
+    EXPECT_TRUE(messages.last().contains(HelpLinkRec.Link_DRM));
+
+    click(bkBack);
+    click(bkStart);
+    ASSERT_EQ(active(), "PageWelcome");
+    clickLink(child<LinkLabel>("lblInfoLink"), 0);
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages.last(), WebPageNotOpenedMessage("https://www.quorvane.example/new"));
+
+    // An address that is not handed over is not reported either; one the desktop opens neither.
+    const THelpLinkRecord saved = HelpLinkRec;
+    HelpLinkRec.Link_KVR_FAQ = "file:///bin/sh";
+    click(bkHelp);
+    clickLink(child<LinkLabel>("JvLinkLabel1"), 1);
+    HelpLinkRec = saved;
+    desktop->openSucceeds = true;
+    clickLink(child<LinkLabel>("JvLinkLabel1"), 2);
+    EXPECT_EQ(messages.size(), 3);
+}
+
+// Esc or the window manager's close during the batch: the window stays up while the batch
+// runs, and the quit it waits for brings no hint up afterwards.
+TEST_F(UnlockRunTest, ClosingDuringTheBatchKeepsTheWindowAndPopsUpNothing)
+{
+    int asked = 0;
+    onRequest = [&](const QString &) {
+        if (asked++ > 0)
+            return;
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        EXPECT_TRUE(window->isVisible());
+        QCloseEvent close;
+        QApplication::sendEvent(window.get(), &close);
+        EXPECT_FALSE(close.isAccepted());
+        EXPECT_TRUE(window->isVisible());
+    };
+    runToTheEnd();
+    EXPECT_EQ(asked, 3); // the batch ran to its end
+    EXPECT_EQ(active(), "PageError");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(quits, 2);
+    EXPECT_FALSE(child("BalloonHint1")->isVisible());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "fakes/FakeSettingsStore.h"
 #include "hostinfo/DeferredQuit.h"
 #include "server/UpdateCheck.h"
+#include "ui/browser/DocumentBrowser.h"
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/WizardControl.h"
 #include "ui/widgets/WizardPage.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -654,9 +656,11 @@ TEST_F(WindowTest, ClosingDuringABatchLetsTheBatchFinishFirst)
         EXPECT_EQ(active(), "PageProcessDocuments");
         key(page("PageProcessDocuments"), Qt::Key_Escape);
         EXPECT_EQ(active(), "PageProcessDocuments");
-        EXPECT_FALSE(window->isVisible());
+        // The window stays up and live while the batch runs.
+        EXPECT_TRUE(window->isVisible());
         // The window manager may ask as well.
         window->close();
+        EXPECT_TRUE(window->isVisible());
         stillRunning = true;
     };
     click(bkNext);
@@ -669,6 +673,40 @@ TEST_F(WindowTest, ClosingDuringABatchLetsTheBatchFinishFirst)
     EXPECT_TRUE(settings->valueNamesWritten.isEmpty());
     // The batch ran to its end and the flow went on.
     EXPECT_EQ(active(), "PageSuccess");
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WindowTest, EnterOnAFocusedBarButtonPressesThatButton)
+{
+    create();
+    window->selectedInBrowser = 1;
+    window->show();
+    click(bkNext);
+    click(bkNext);
+    ASSERT_EQ(active(), "PageConfirmDocuments");
+    // Tab to Back and Enter: back to the selection page, and no batch started.
+    QPushButton *back = wizard->button(bkBack);
+    back->setFocus();
+    key(back, Qt::Key_Return);
+    EXPECT_EQ(active(), "PageSelectDocuments");
+    EXPECT_EQ(window->batches, 0);
+    // On the cancel page Start with the focus is Start, not Finish.
+    click(bkCancel);
+    ASSERT_EQ(active(), "PageCancel");
+    QPushButton *start = wizard->button(bkStart);
+    start->setFocus();
+    key(start, Qt::Key_Enter);
+    EXPECT_EQ(active(), "PageWelcome");
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(WindowTest, TheViewMenuIsTheBrowsersOnly)
+{
+    create();
+    const QList<QMenu *> menus = window->findChildren<QMenu *>("PopupMenu1");
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus.first()->actions().size(), 4);
+    EXPECT_EQ(menus.first()->parent(), static_cast<QObject *>(window->documentBrowser()));
 }
 
 TEST_F(WindowTest, HeaderAndBareSurfaceMoveTheWindowButIconsAndPagesDoNot)

@@ -287,6 +287,37 @@ TEST_F(FailureReviewTest, AddressCannotAddFieldsToTheMailLink)
     EXPECT_EQ(QUrlQuery(url).queryItems().size(), 2);
 }
 
+// Without a mail program the desktop cannot take the link: the user is told where to write,
+// through the view; a desktop that took it says nothing.
+TEST_F(FailureReviewTest, AMailNoProgramTookIsReportedWithTheSupportAddress)
+{
+    const struct
+    {
+        bool opens;
+        QString address;
+        QStringList expected;
+    } cases[] = {
+        {true, QStringLiteral("help@q.example"), {}},
+        {false,
+         QStringLiteral("help@q.example"),
+         {QStringLiteral("The support mail could not be opened: no mail program could be "
+                         "started.\n\nWrite to the support address:\nhelp@q.example\n\n"
+                         "The mail link was:\nmailto:help@q.example?subject=S&body=B")}},
+        {false,
+         QString(),
+         {QStringLiteral("The support mail could not be opened: no mail program could be "
+                         "started.\n\nWrite to the support address:\n(none is set)\n\n"
+                         "The mail link was:\nmailto:?subject=S&body=B")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address.toStdString() + (c.opens ? " opens" : " fails"));
+        view.messages.clear();
+        desktop.openSucceeds = c.opens;
+        EXPECT_TRUE(review.SendSupportMail(c.address, QStringLiteral("S"), QStringLiteral("B")));
+        EXPECT_EQ(view.messages, c.expected);
+    }
+}
+
 TEST(EncodeMailtoText, EncodesOnlyWhatWouldChangeTheLink)
 {
     EXPECT_EQ(EncodeMailtoText(QStringLiteral("a b_c-d.e:f[g]@h=i+j")),
