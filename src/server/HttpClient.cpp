@@ -1,13 +1,15 @@
 #include "server/HttpClient.h"
 
+#include "hostinfo/RunOnWorker.h"
 #include "server/HttpReplyReader.h"
 
 #include <QList>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QScopeGuard>
+#include <QThread>
 #include <QUrl>
 
-#include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -184,6 +186,15 @@ QByteArray requestBytes(const Target &target, const QList<QNetworkCookie> &cooki
     return wire;
 }
 
+// What the worker brings back from one exchange.
+struct ExchangeOutcome
+{
+    std::optional<QString> text;
+    QList<QByteArray> setCookies; // of the final reply, whatever its status
+};
+
+using Clock = std::chrono::steady_clock;
+
 } // namespace
 
 struct HttpClient::Private
@@ -193,41 +204,55 @@ struct HttpClient::Private
     QNetworkCookieJar jar;
     std::chrono::milliseconds readTimeout = DefaultReadTimeout;
     std::chrono::milliseconds connectTimeout = DefaultConnectTimeout;
+    std::chrono::milliseconds connectAttemptTimeout = DefaultConnectAttemptTimeout;
+    std::chrono::milliseconds exchangeLimit = DefaultExchangeLimit;
     std::size_t headerLimit = DefaultHeaderLimit;
     std::size_t bodyLimit = DefaultBodyLimit;
     std::function<void()> requestSentHook;
     Resolver resolver;
+    bool exchanging = false;
+    // The end of the exchange under way: no wait goes beyond it.
+    Clock::time_point deadline;
 
-    QList<Endpoint> resolve(const QString &host, quint16 port)
+    std::vector<tcp::endpoint> resolve(const Target &target)
     {
-        if (resolver)
-            return resolver(host, port);
+        std::vector<tcp::endpoint> endpoints;
+        if (resolver) {
+            for (const Endpoint &endpoint : resolver(target.host, target.port)) {
+                error_code bad;
+                const net::ip::address address =
+                    net::ip::make_address(endpoint.address.toString().toStdString(), bad);
+                if (!bad)
+                    endpoints.emplace_back(address, endpoint.port);
+            }
+            return endpoints;
+        }
         error_code ec;
         tcp::resolver system(io);
-        const auto results = system.resolve(host.toStdString(), std::to_string(port),
+        const auto results = system.resolve(target.host.toStdString(), std::to_string(target.port),
                                             tcp::resolver::numeric_service, ec);
-        QList<Endpoint> endpoints;
-        if (ec)
-            return endpoints;
-        for (const auto &result : results) {
-            const tcp::endpoint endpoint = result.endpoint();
-            endpoints.append({QHostAddress(QString::fromStdString(endpoint.address().to_string())),
-                              endpoint.port()});
+        if (!ec) {
+            for (const auto &result : results)
+                endpoints.push_back(result.endpoint());
         }
         return endpoints;
     }
 
-    // Runs one asynchronous socket operation on this thread; when limit passes
-    // before it completes, the socket is closed and the result is timed_out.
+    // Runs one asynchronous socket operation on this thread; when limit (or the end of
+    // the exchange, whichever comes first) passes before it completes, the socket is
+    // closed and the result is timed_out.
     template<class Start>
     error_code runLimited(std::chrono::milliseconds limit, Start start,
                           std::size_t *count = nullptr)
     {
+        const Clock::time_point until = std::min(Clock::now() + limit, deadline);
+        if (until <= Clock::now())
+            return net::error::timed_out;
         bool finished = false;
         bool timedOut = false;
         error_code result;
         net::steady_timer timer(io);
-        timer.expires_after(limit);
+        timer.expires_at(until);
         timer.async_wait([&](error_code ec) {
             if (!ec && !finished) {
                 timedOut = true;
@@ -247,6 +272,29 @@ struct HttpClient::Private
         return timedOut ? error_code(net::error::timed_out) : result;
     }
 
+    // Tries each address in turn, each with its own limit, all within the limit of the
+    // whole connect: a dead first address (an IPv6 route that drops everything, say)
+    // leaves time for the next.
+    error_code connect(const std::vector<tcp::endpoint> &endpoints)
+    {
+        const Clock::time_point connectEnd = Clock::now() + connectTimeout;
+        error_code ec = net::error::host_not_found;
+        for (const tcp::endpoint &endpoint : endpoints) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(connectEnd - Clock::now());
+            if (left <= std::chrono::milliseconds::zero())
+                return net::error::timed_out;
+            error_code ignored;
+            socket.close(ignored);
+            ec = runLimited(std::min(connectAttemptTimeout, left), [&](auto handler) {
+                socket.async_connect(endpoint, [handler](error_code e) mutable { handler(e, 0); });
+            });
+            if (!ec)
+                return ec;
+        }
+        return ec;
+    }
+
     void storeCookies(const QList<QByteArray> &setCookies, const QUrl &url)
     {
         for (const QByteArray &value : setCookies) {
@@ -256,50 +304,36 @@ struct HttpClient::Private
         }
     }
 
-    std::optional<QString> exchange(const QString &request);
+    // The socket work of one exchange, on the worker thread: it touches the socket and
+    // what it is given, nothing of the calling thread's.
+    ExchangeOutcome exchange(const Target &target, const QByteArray &wire,
+                             const std::function<void()> &requestSent);
 };
 
-std::optional<QString> HttpClient::Private::exchange(const QString &request)
+ExchangeOutcome HttpClient::Private::exchange(const Target &target, const QByteArray &wire,
+                                              const std::function<void()> &requestSent)
 {
-    const std::optional<Target> target = parseRequest(request);
-    if (!target)
-        return std::nullopt;
-    const QByteArray wire = requestBytes(*target, jar.cookiesForUrl(target->cookieUrl));
-
-    std::vector<tcp::endpoint> endpoints;
-    for (const Endpoint &endpoint : resolve(target->host, target->port)) {
-        error_code bad;
-        const net::ip::address address =
-            net::ip::make_address(endpoint.address.toString().toStdString(), bad);
-        if (!bad)
-            endpoints.emplace_back(address, endpoint.port);
-    }
+    ExchangeOutcome outcome;
+    const std::vector<tcp::endpoint> endpoints = resolve(target);
     if (endpoints.empty())
-        return std::nullopt;
-
-    error_code ec;
+        return outcome;
 
     // Straight to the server: no proxy is looked up or used.
-    ec = runLimited(connectTimeout, [&](auto handler) {
-        net::async_connect(
-            socket, endpoints,
-            [handler](error_code e, const tcp::endpoint &) mutable { handler(e, 0); });
-    });
+    error_code ec = connect(endpoints);
     if (ec)
-        return std::nullopt;
+        return outcome;
 
     ec = runLimited(readTimeout, [&](auto handler) {
         net::async_write(socket, net::buffer(wire.constData(), std::size_t(wire.size())), handler);
     });
     if (ec)
-        return std::nullopt;
+        return outcome;
 
-    if (requestSentHook)
-        requestSentHook();
+    requestSent();
 
     HttpReplyReader reader(headerLimit, bodyLimit);
     reader.setCookieHandler(
-        [&](const QList<QByteArray> &setCookies) { storeCookies(setCookies, target->cookieUrl); });
+        [&](const QList<QByteArray> &setCookies) { outcome.setCookies = setCookies; });
     char received[16 * 1024];
     while (reader.state() == HttpReplyReader::State::Reading) {
         // The idle limit is armed afresh for every wait for data.
@@ -312,10 +346,11 @@ std::optional<QString> HttpClient::Private::exchange(const QString &request)
             break;
         }
         if (ec)
-            return std::nullopt;
+            return outcome;
         reader.receive(QByteArrayView(received, qsizetype(count)));
     }
-    return reader.text();
+    outcome.text = reader.text();
+    return outcome;
 }
 
 HttpClient::HttpClient()
@@ -326,14 +361,43 @@ HttpClient::~HttpClient() = default;
 
 QString HttpClient::get(const QString &request)
 {
+    if (d->exchanging)
+        return QString();
     closeConnection();
-    std::optional<QString> text = d->exchange(request);
+    const std::optional<Target> target = parseRequest(request);
+    if (!target)
+        return QString();
+    const QByteArray wire = requestBytes(*target, d->jar.cookiesForUrl(target->cookieUrl));
+
+    // The hook belongs to this thread: the worker hands it over as a posted call, which
+    // the wait below runs (and which goes with `context` if it never gets to run).
+    QObject context;
+    const std::function<void()> requestSent = [&] {
+        if (!d->requestSentHook)
+            return;
+        if (QThread::currentThread() == context.thread())
+            d->requestSentHook();
+        else
+            QMetaObject::invokeMethod(&context, d->requestSentHook, Qt::QueuedConnection);
+    };
+    ExchangeOutcome outcome;
+    {
+        d->exchanging = true;
+        const auto exchanged = qScopeGuard([this] { d->exchanging = false; });
+        d->deadline = Clock::now() + d->exchangeLimit;
+        outcome = RunOnWorker([&] { return d->exchange(*target, wire, requestSent); });
+    }
+
+    d->storeCookies(outcome.setCookies, target->cookieUrl);
     closeConnection();
-    return text ? *text : QString();
+    return outcome.text.value_or(QString());
 }
 
 void HttpClient::closeConnection()
 {
+    // The socket belongs to the worker while an exchange is under way.
+    if (d->exchanging)
+        return;
     error_code ignored;
     if (d->socket.is_open()) {
         d->socket.shutdown(tcp::socket::shutdown_both, ignored);
@@ -359,6 +423,26 @@ std::chrono::milliseconds HttpClient::connectTimeout() const
 void HttpClient::setConnectTimeout(std::chrono::milliseconds limit)
 {
     d->connectTimeout = limit;
+}
+
+std::chrono::milliseconds HttpClient::connectAttemptTimeout() const
+{
+    return d->connectAttemptTimeout;
+}
+
+void HttpClient::setConnectAttemptTimeout(std::chrono::milliseconds limit)
+{
+    d->connectAttemptTimeout = limit;
+}
+
+std::chrono::milliseconds HttpClient::exchangeLimit() const
+{
+    return d->exchangeLimit;
+}
+
+void HttpClient::setExchangeLimit(std::chrono::milliseconds limit)
+{
+    d->exchangeLimit = limit;
 }
 
 std::size_t HttpClient::headerLimit() const

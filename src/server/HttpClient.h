@@ -25,19 +25,32 @@ public:
 
     // One GET of an absolute "http://host[:port]/path?query" request text. Returns
     // the body of a 2xx reply as text; empty on any failure (bad address, no
-    // connection, silence beyond the read limit, any other status, an over-size
-    // reply). Leaves the connection closed, except after an exception.
+    // connection, silence beyond the read limit, an exchange beyond its overall limit,
+    // any other status, an over-size reply), and at once for a call made while this
+    // client's exchange is under way. Leaves the connection closed, except after an
+    // exception.
+    //
+    // The socket work (name resolution, connect, write, read) runs on a worker thread
+    // while the calling thread keeps handling its events (see RunOnWorker.h): the
+    // window paints and reacts, and code that runs meanwhile may call in again. The
+    // request bytes, the cookies and the hook below stay on the calling thread.
     QString get(const QString &request);
 
-    // Closes a connection an earlier exchange left open.
+    // Closes a connection an earlier exchange left open (not one under way).
     void closeConnection();
 
     // Longest silence allowed while waiting for reply data (reset by every byte).
     std::chrono::milliseconds readTimeout() const;
     void setReadTimeout(std::chrono::milliseconds limit);
-    // Longest wait for the TCP connection to be established.
+    // Longest wait for the TCP connection to be established, all addresses together.
     std::chrono::milliseconds connectTimeout() const;
     void setConnectTimeout(std::chrono::milliseconds limit);
+    // Longest wait for one address's connection, within the limit above.
+    std::chrono::milliseconds connectAttemptTimeout() const;
+    void setConnectAttemptTimeout(std::chrono::milliseconds limit);
+    // Longest exchange from start to end, however steadily the server sends.
+    std::chrono::milliseconds exchangeLimit() const;
+    void setExchangeLimit(std::chrono::milliseconds limit);
     // A reply whose header or body is larger is a failure; nothing more is read.
     std::size_t headerLimit() const;
     void setHeaderLimit(std::size_t bytes);
@@ -54,17 +67,19 @@ public:
     };
     // Name resolution: the endpoints to try, in order, for a request's host name and
     // port; empty when the name cannot be resolved. The default asks the system;
-    // tests hand over their own addresses.
+    // tests hand over their own addresses. Called on the exchange's worker thread.
     using Resolver = std::function<QList<Endpoint>(const QString &host, quint16 port)>;
     // An empty function puts the system's resolution back.
     void setResolver(Resolver resolver);
 
-    // Runs on the calling thread once the request has gone out and before the
-    // reply is read: lets tests act while an exchange is under way.
+    // Runs on the calling thread, while the exchange waits, once the request has gone
+    // out: lets tests act while an exchange is under way.
     void setRequestSentHook(std::function<void()> hook);
 
     static constexpr std::chrono::milliseconds DefaultReadTimeout{30000};
     static constexpr std::chrono::milliseconds DefaultConnectTimeout{30000};
+    static constexpr std::chrono::milliseconds DefaultConnectAttemptTimeout{10000};
+    static constexpr std::chrono::milliseconds DefaultExchangeLimit{120000};
     static constexpr std::size_t DefaultHeaderLimit = 64 * 1024;
     static constexpr std::size_t DefaultBodyLimit = 1024 * 1024;
 

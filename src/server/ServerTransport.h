@@ -6,15 +6,17 @@
 
 class NetworkState;
 
-// True exactly while SendServerRequest carries out an exchange. A plain flag on the
-// one thread that talks to the server: a request made while it is set (from code
-// that runs during the exchange) is refused at once.
+// True exactly while SendServerRequest carries out an exchange. A plain flag of the
+// user-interface thread, the one thread that asks for exchanges (their socket work runs
+// on a worker): a request made while it is set (from code that runs during the
+// exchange) is refused at once.
 extern bool InProcess;
 
 // Sends one request text (see PermissionProtocol.h) as an HTTP GET through
 // HTTPClient and returns the reply body as text. Every failure gives the empty
 // string, and so does a call made while another exchange is under way (no
-// connection is made then).
+// connection is made then). The calling thread keeps handling its events while the
+// exchange waits (see HttpClient::get), so such calls can come from the window.
 QString SendServerRequest(HttpClient &HTTPClient, const QString &request);
 
 // Whether the machine has an internet connection, asked of the platform without

@@ -2,6 +2,7 @@
 
 #include "docscan/DocumentIdentifiers.h"
 #include "hostinfo/HostInfo.h"
+#include "hostinfo/RunOnWorker.h"
 #include "server/HttpClient.h"
 #include "server/ServerTransport.h"
 
@@ -9,14 +10,15 @@ DefaultUnlockServices::DefaultUnlockServices(HttpClient &HTTPClient)
     : FHTTPClient(HTTPClient)
 {}
 
+// Each read may scan the whole file: on a worker, so that the window stays live.
 std::optional<QString> DefaultUnlockServices::documentID(const QString &fileName)
 {
-    return GetFOProjectID(fileName);
+    return RunOnWorker([&] { return GetFOProjectID(fileName); });
 }
 
 std::optional<QString> DefaultUnlockServices::serviceID(const QString &fileName)
 {
-    return GetFOServiceID(fileName);
+    return RunOnWorker([&] { return GetFOServiceID(fileName); });
 }
 
 QString DefaultUnlockServices::diskID()

@@ -5,7 +5,9 @@
 class HttpClient;
 
 // The real document reader, machine identity, transport and pause. The client
-// object belongs to the window and must outlive this object.
+// object belongs to the window and must outlive this object. The identifier reads
+// and the server request run on worker threads and are waited for while window
+// events keep being handled (see RunOnWorker.h).
 class DefaultUnlockServices : public UnlockServices
 {
 public:

@@ -1,5 +1,6 @@
 #include "hostinfo/DeferredQuit.h"
 #include "hostinfo/HostInfo.h"
+#include "support/MainLoop.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,18 +11,6 @@
 #include <limits>
 
 namespace {
-
-// Runs `body` from inside the application's main loop and returns how that loop
-// ended: 0 when something quit it, 99 when the watchdog had to.
-int runInMainLoop(const std::function<void()> &body, int watchdogMs = 5000)
-{
-    QTimer::singleShot(0, body);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    watchdog.start(watchdogMs);
-    return QCoreApplication::exec();
-}
 
 TEST(Delay, ZeroOrLessHandlesNoEvent)
 {
@@ -87,7 +76,7 @@ TEST_P(QuitDuringDelay, WaitRunsToItsEndThenTheMainLoopEnds)
     const std::function<void()> quit = GetParam().quit;
     qint64 waited = -1;
     bool loopEndedInsideDelay = false;
-    const int rc = runInMainLoop([&] {
+    const int rc = RunInMainLoop([&] {
         QTimer::singleShot(20, quit);
         QElapsedTimer clock;
         clock.start();
@@ -115,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DeferredQuit, WaitsForTheOutermostScope)
 {
     bool endedWhileBusy = false;
-    const int rc = runInMainLoop([&] {
+    const int rc = RunInMainLoop([&] {
         BusyScope outer;
         {
             BusyScope inner;
@@ -139,7 +128,7 @@ TEST(DeferredQuit, AQuitCarriedOutInsideALaterWaitIsRecordedAgain)
     // wait again before returning to the main loop: the quit runs inside that wait
     // and must not cut it short.
     qint64 waited = -1;
-    const int rc = runInMainLoop([&] {
+    const int rc = RunInMainLoop([&] {
         {
             BusyScope step;
             RequestQuit();
@@ -171,7 +160,7 @@ TEST(Delay, NestedWaitsEachRunTheirTime)
 
 TEST(DeferredQuit, QuitsAtOnceWhenIdle)
 {
-    const int rc = runInMainLoop([] { RequestQuit(); });
+    const int rc = RunInMainLoop([] { RequestQuit(); });
     EXPECT_EQ(rc, 0);
     EXPECT_FALSE(IsQuitPending());
 }

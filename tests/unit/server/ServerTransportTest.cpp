@@ -2,13 +2,17 @@
 #include "server/HttpClient.h"
 #include "server/PermissionProtocol.h"
 
+#include "support/MainLoop.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkCookieJar>
+#include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <optional>
@@ -51,6 +55,53 @@ std::optional<sockaddr_in> BindToFreeLoopbackPort(int fd)
         ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
         return std::nullopt;
     return addr;
+}
+
+// A loopback listener that never accepts and whose queue is full: the kernel drops
+// further connection attempts, so a connect to it waits until the client gives up.
+class DeadAddress
+{
+public:
+    DeadAddress()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        const std::optional<sockaddr_in> addr =
+            m_listener >= 0 ? BindToFreeLoopbackPort(m_listener) : std::nullopt;
+        if (!addr || ::listen(m_listener, 0) != 0)
+            return;
+        for (int i = 0; i < 4; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<const sockaddr *>(&*addr), sizeof *addr);
+            m_fillers.push_back(fd);
+        }
+        m_port = ntohs(addr->sin_port);
+    }
+    ~DeadAddress()
+    {
+        for (int fd : m_fillers)
+            ::close(fd);
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    DeadAddress(const DeadAddress &) = delete;
+    DeadAddress &operator=(const DeadAddress &) = delete;
+
+    quint16 port() const { return m_port; } // 0 when it could not be set up
+
+private:
+    int m_listener = -1;
+    std::vector<int> m_fillers;
+    quint16 m_port = 0;
+};
+
+// A loopback port that was free a moment ago and has no listener now: refused at once.
+quint16 RefusingPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const std::optional<sockaddr_in> addr = fd >= 0 ? BindToFreeLoopbackPort(fd) : std::nullopt;
+    if (fd >= 0)
+        ::close(fd);
+    return addr ? ntohs(addr->sin_port) : 0;
 }
 
 QByteArray ok(const QByteArray &body, const QByteArray &headers = {})
@@ -419,15 +470,11 @@ TEST_F(ServerTransportTest, ResetByServerIsEmpty)
 
 TEST_F(ServerTransportTest, ConnectionRefusedIsEmpty)
 {
-    // A port that was free a moment ago and has no listener now.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    const std::optional<sockaddr_in> addr = BindToFreeLoopbackPort(fd);
-    ASSERT_TRUE(addr.has_value());
-    ::close(fd);
-    EXPECT_EQ(SendServerRequest(client, u"http://127.0.0.1:%1/?Request=ClientCheckUpdate"_qs.arg(
-                                            ntohs(addr->sin_port))),
-              QString());
+    const quint16 port = RefusingPort();
+    ASSERT_NE(port, 0);
+    EXPECT_EQ(
+        SendServerRequest(client, u"http://127.0.0.1:%1/?Request=ClientCheckUpdate"_qs.arg(port)),
+        QString());
     EXPECT_FALSE(InProcess);
 
     // A failed exchange blocks nothing afterwards.
@@ -437,35 +484,94 @@ TEST_F(ServerTransportTest, ConnectionRefusedIsEmpty)
 
 TEST_F(ServerTransportTest, ConnectLimitEndsAHangingConnect)
 {
-    // A listener that never accepts and whose queue is full: the kernel drops
-    // further connection attempts, so a connect waits until the client gives up.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    const std::optional<sockaddr_in> addr = BindToFreeLoopbackPort(listener);
-    ASSERT_TRUE(addr.has_value());
-    ASSERT_EQ(::listen(listener, 0), 0);
-    std::vector<int> fillers;
-    for (int i = 0; i < 4; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        ::connect(fd, reinterpret_cast<const sockaddr *>(&*addr), sizeof *addr);
-        fillers.push_back(fd);
-    }
-
+    DeadAddress dead;
+    ASSERT_NE(dead.port(), 0);
     client.setConnectTimeout(300ms);
     // Far apart, so that only the connect limit can end the exchange within the bound.
     client.setReadTimeout(20000ms);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(SendServerRequest(client, u"http://127.0.0.1:%1/?Request=ClientCheckUpdate"_qs.arg(
-                                            ntohs(addr->sin_port))),
+    EXPECT_EQ(SendServerRequest(
+                  client, u"http://127.0.0.1:%1/?Request=ClientCheckUpdate"_qs.arg(dead.port())),
               QString());
     EXPECT_GE(clock.elapsed(), 300);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(InProcess);
-    for (int fd : fillers)
-        ::close(fd);
-    ::close(listener);
 }
+
+// Each resolved address gets its own attempt within the limit of the whole connect.
+enum class AddressKind { Dead, Refusing, Live };
+
+struct FallbackCase
+{
+    const char *name;
+    std::vector<AddressKind> addresses; // in the order the resolver gives them
+    std::chrono::milliseconds connectLimit;
+    bool answered;
+};
+
+void PrintTo(const FallbackCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ConnectFallbackTest : public ServerTransportTest,
+                            public ::testing::WithParamInterface<FallbackCase>
+{};
+
+TEST_P(ConnectFallbackTest, NextAddressAfterADeadOne)
+{
+    const FallbackCase &c = GetParam();
+    DeadAddress dead;
+    ASSERT_NE(dead.port(), 0);
+    const quint16 refusing = RefusingPort();
+    ASSERT_NE(refusing, 0);
+    QList<HttpClient::Endpoint> endpoints;
+    for (AddressKind kind : c.addresses) {
+        const quint16 port = kind == AddressKind::Dead       ? dead.port()
+                             : kind == AddressKind::Refusing ? refusing
+                                                             : server.port();
+        endpoints.append({QHostAddress::LocalHost, port});
+    }
+    client.setResolver([&](const QString &, quint16) { return endpoints; });
+    client.setConnectAttemptTimeout(300ms);
+    client.setConnectTimeout(c.connectLimit);
+    client.setReadTimeout(20000ms);
+    server.setDefaultScript(ScriptedServer::reply(ok("RetVal=0")));
+
+    QElapsedTimer clock;
+    clock.start();
+    const QString reply =
+        SendServerRequest(client, u"http://permission.example/?Request=ClientCheckUpdate"_qs);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(reply, c.answered ? u"RetVal=0"_qs : QString());
+    EXPECT_EQ(server.connectionCount(), c.answered ? 1 : 0);
+    if (c.answered) {
+        ASSERT_TRUE(server.waitForRequests(1, 5000));
+        EXPECT_EQ(server.request(0),
+                  expectedRequest("permission.example", "/?Request=ClientCheckUpdate"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, ConnectFallbackTest,
+    ::testing::Values(
+        FallbackCase{"DeadThenLive", {AddressKind::Dead, AddressKind::Live}, 5000ms, true},
+        FallbackCase{"TwoDeadThenLive",
+                     {AddressKind::Dead, AddressKind::Dead, AddressKind::Live},
+                     5000ms,
+                     true},
+        FallbackCase{"RefusingThenLive", {AddressKind::Refusing, AddressKind::Live}, 5000ms, true},
+        // The whole connect ends within the second dead attempt: the live one is never tried.
+        FallbackCase{"WholeConnectLimitStillHolds",
+                     {AddressKind::Dead, AddressKind::Dead, AddressKind::Live},
+                     450ms,
+                     false},
+        FallbackCase{"AllDead", {AddressKind::Dead, AddressKind::Dead}, 5000ms, false},
+        FallbackCase{"NameNotResolved", {}, 5000ms, false}),
+    [](const ::testing::TestParamInfo<FallbackCase> &info) {
+        return std::string(info.param.name);
+    });
 
 // --- the read limit --------------------------------------------------------------------
 
@@ -522,6 +628,23 @@ TEST_F(ServerTransportTest, SlowReplyWithinIdleLimitSucceeds)
     clock.start();
     EXPECT_EQ(send(u"/"_qs), u"RetVal=0&Padding=abcdefghij"_qs);
     EXPECT_GT(clock.elapsed(), 600);
+}
+
+TEST_F(ServerTransportTest, OverallLimitEndsADrippingReply)
+{
+    // A byte every 100 ms never lets the idle limit fire; the whole reply would take
+    // over ten seconds.
+    client.setExchangeLimit(500ms);
+    client.setReadTimeout(5000ms);
+    ScriptedServer::Script script;
+    script.sendInPieces(ok("RetVal=0&Padding=" + QByteArray(60, 'p')), 1, 100);
+    server.enqueue(script);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(send(u"/"_qs), QString());
+    EXPECT_GE(clock.elapsed(), 500);
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_FALSE(InProcess);
 }
 
 // --- over-size replies -------------------------------------------------------------------
@@ -627,22 +750,66 @@ TEST_F(ServerTransportTest, CallDuringExchangeIsRefusedAtOnce)
     bool inProcessDuring = false;
     QString nestedSameClient = u"unset"_qs;
     QString nestedOtherClient = u"unset"_qs;
+    QString nestedDirect = u"unset"_qs;
+    bool hookOnCallingThread = false;
     client.setRequestSentHook([&] {
         hookRan = true;
+        hookOnCallingThread = QThread::currentThread() == qApp->thread();
         inProcessDuring = InProcess;
         nestedSameClient = SendServerRequest(client, server.address() + u"/?Request=Nested"_qs);
         nestedOtherClient = SendServerRequest(other, server.address() + u"/?Request=Nested"_qs);
+        // Past the flag, straight to the client whose exchange is under way.
+        nestedDirect = client.get(server.address() + u"/?Request=Nested"_qs);
         inProcessDuring = inProcessDuring && InProcess;
     });
     EXPECT_FALSE(InProcess);
     EXPECT_EQ(send(u"/?Request=ClientCheckUpdate"_qs), u"RetVal=0"_qs);
     EXPECT_TRUE(hookRan);
+    EXPECT_TRUE(hookOnCallingThread);
     EXPECT_TRUE(inProcessDuring);
     EXPECT_EQ(nestedSameClient, QString());
     EXPECT_EQ(nestedOtherClient, QString());
+    EXPECT_EQ(nestedDirect, QString());
     EXPECT_FALSE(InProcess);
     EXPECT_EQ(server.connectionCount(), 1);
     EXPECT_EQ(server.request(0), expected("/?Request=ClientCheckUpdate"));
+}
+
+// The window's events run while the exchange waits for the server.
+TEST_F(ServerTransportTest, EventsRunWhileAnExchangeWaits)
+{
+    ScriptedServer::Script slow;
+    slow.delay(800).send(ok("RetVal=0"));
+    server.enqueue(slow);
+    int ticksDuringExchange = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (InProcess)
+            ++ticksDuringExchange;
+    });
+    timer.start();
+    EXPECT_EQ(send(u"/"_qs), u"RetVal=0"_qs);
+    EXPECT_GE(ticksDuringExchange, 2);
+}
+
+// A quit asked for during the exchange lets it end, and the code that waited for it go
+// on, before the main loop ends.
+TEST_F(ServerTransportTest, QuitDuringAnExchangeIsCarriedOutAfterIt)
+{
+    ScriptedServer::Script slow;
+    slow.delay(300).send(ok("RetVal=0"));
+    server.enqueue(slow);
+    QString reply;
+    bool wentOn = false;
+    const int rc = RunInMainLoop([&] {
+        QTimer::singleShot(20, [] { QCoreApplication::quit(); });
+        reply = send(u"/"_qs);
+        wentOn = true;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(reply, u"RetVal=0"_qs);
+    EXPECT_TRUE(wentOn);
 }
 
 TEST_F(ServerTransportTest, FlagIsResetAfterFailedExchange)
@@ -663,6 +830,8 @@ TEST(HttpClient, DefaultsMatchTheServerContract)
     HttpClient client;
     EXPECT_EQ(client.readTimeout(), 30000ms);
     EXPECT_EQ(client.connectTimeout(), 30000ms);
+    EXPECT_EQ(client.connectAttemptTimeout(), 10000ms);
+    EXPECT_EQ(client.exchangeLimit(), 120000ms);
     EXPECT_EQ(client.headerLimit(), 64u * 1024u);
     EXPECT_EQ(client.bodyLimit(), 1024u * 1024u);
 }

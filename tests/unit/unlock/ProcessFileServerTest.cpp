@@ -4,17 +4,22 @@
 // instead of waited.
 #include "ExpectedStatusLines.h"
 #include "SamplePdf.h"
+#include "fakes/FakeBatchView.h"
 #include "fakes/FakeUnlockView.h"
+#include "hostinfo/HostInfo.h"
 #include "hostinfo/ScopedMachineIdentity.h"
 #include "server/HttpClient.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/ScriptedServer.h"
 #include "unlock/DefaultUnlockServices.h"
 #include "unlock/ProcessFile.h"
+#include "unlock/UnlockBatch.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <chrono>
 
@@ -55,7 +60,6 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(server.isListening());
-        qputenv("KELVARO_PERMISSION_SERVER", server.address().toUtf8());
         client.setReadTimeout(std::chrono::milliseconds(5000));
         client.setConnectTimeout(std::chrono::milliseconds(5000));
     }
@@ -88,6 +92,8 @@ protected:
 
     QTemporaryDir dir;
     ScriptedServer server;
+    ScopedEnvironmentVariable serverAddress{"KELVARO_PERMISSION_SERVER",
+                                            server.address().toUtf8().constData()};
     HttpClient client;
     FixedMachineIdentity identity;
     ScopedMachineIdentity identityScope{identity};
@@ -212,7 +218,9 @@ TEST_F(ProcessFileServerTest, ServerThatIsNotThereGivesCodeFive)
         ScriptedServer gone;
         closedPort = gone.port();
     }
-    qputenv("KELVARO_PERMISSION_SERVER", "http://127.0.0.1:" + QByteArray::number(closedPort));
+    const ScopedEnvironmentVariable gone(
+        "KELVARO_PERMISSION_SERVER",
+        ("http://127.0.0.1:" + QByteArray::number(closedPort)).constData());
     const QString path = document(QStringLiteral("doc.pdf"), "DOC-42", "12_AB-CD");
 
     EXPECT_EQ(run(path), 5);
@@ -249,5 +257,93 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"NotAnInteger", "RetVal=OK&Message=Unlocked", 15},
                       ReplyCase{"ValueWithLineBreak", "RetVal=11\r\n", 11}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The real services with short real pauses, every step logged next to the view's.
+class LoggedServices : public DefaultUnlockServices
+{
+public:
+    LoggedServices(HttpClient &client, QStringList &events)
+        : DefaultUnlockServices(client)
+        , events(events)
+    {}
+    QString sendRequest(const QString &request) override
+    {
+        events.append(QStringLiteral("send ") + request.mid(request.indexOf(u'?')));
+        const QString reply = DefaultUnlockServices::sendRequest(request);
+        events.append(QStringLiteral("reply ") + reply);
+        return reply;
+    }
+    void delay(int) override
+    {
+        events.append(QStringLiteral("delay"));
+        Delay(20);
+    }
+
+    QStringList &events;
+};
+
+// Replies that take far longer than the pauses: the batch still takes each step after
+// the one before has ended, one exchange at a time, while the window's events run.
+TEST_F(ProcessFileServerTest, BatchWaitsForEachSlowReplyWhileEventsRun)
+{
+    const QList<QByteArray> replies = {"RetVal=0&Message=ok", "RetVal=11&Message=not allowed",
+                                       "RetVal=13&Message=already"};
+    for (const QByteArray &reply : replies) {
+        ScriptedServer::Script slow;
+        slow.delay(400).send(httpReply(reply));
+        server.enqueue(slow);
+    }
+    const QStringList paths = {document(QStringLiteral("a.pdf"), "DOC-A", "12_G-A"),
+                               document(QStringLiteral("b.pdf"), "DOC-B", "12_G-B"),
+                               document(QStringLiteral("c.pdf"), "DOC-C", "12_G-C")};
+    QStringList events;
+    FakeUnlockView loggedView(&events);
+    LoggedServices logged(client, events);
+    FakeBatchView batchView;
+    UnlockBatch batch(batchView, loggedView, logged);
+    ASSERT_TRUE(batch.LoadCheckListBox(paths));
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { events.append(QStringLiteral("tick")); });
+    ticker.start(25);
+
+    EXPECT_FALSE(batch.ProcessFiles());
+    ticker.stop();
+
+    EXPECT_EQ(batchView.Label7, QStringLiteral("2"));
+    EXPECT_EQ(batchView.Label9, QStringLiteral("1"));
+    EXPECT_EQ(batchView.chlFailedFiles.texts(), QStringList{paths.at(1)});
+    EXPECT_EQ(batch.FileErrorMessages(), QStringList{QStringLiteral("11")});
+    EXPECT_EQ(batch.FileErrorGUIDs(), QStringList{QStringLiteral("G-B")});
+    ASSERT_EQ(server.connectionCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(server.request(i).startsWith("GET /?Request=Unlock&GUID=G-" +
+                                                 QByteArray(1, char('A' + i)) + " HTTP/1.1"))
+            << i;
+
+    // Per document, in this order and never interleaved with the next: the exchange
+    // ends before the indicator goes off and the next document begins, and only
+    // events (no step of the batch) run while it waits.
+    qsizetype at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString guid = QStringLiteral("G-") + QChar(u'A' + i);
+        const qsizetype clear = events.indexOf(QStringLiteral("clear"), at);
+        const qsizetype online = events.indexOf(QStringLiteral("online"), clear);
+        const qsizetype send =
+            events.indexOf(QStringLiteral("send ?Request=Unlock&GUID=") + guid, online);
+        const qsizetype reply = events.indexOf(QStringLiteral("reply ") + replies.at(i), send);
+        const qsizetype offline = events.indexOf(QStringLiteral("offline"), reply);
+        const qsizetype finished =
+            events.indexOf(QStringLiteral("line: ") + FinishedCommunicating, offline);
+        ASSERT_TRUE(clear >= 0 && online > clear && send > online && reply > send &&
+                    offline == reply + 1 && finished == offline + 1)
+            << guid.toStdString() << "\n"
+            << events.join(u'\n').toStdString();
+        const QStringList during = events.mid(send + 1, reply - send - 1);
+        EXPECT_FALSE(during.isEmpty()) << guid.toStdString();
+        EXPECT_EQ(during.count(QStringLiteral("tick")), during.size()) << guid.toStdString();
+        at = finished;
+    }
+    EXPECT_EQ(events.indexOf(QStringLiteral("clear"), at), -1);
+}
 
 } // namespace
