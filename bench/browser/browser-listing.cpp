@@ -6,59 +6,19 @@
 //
 // Without --dir the folder is made in a temporary folder and removed at the end.
 
-#include "app/DesktopServices.h"
-#include "ui/browser/DocumentBrowser.h"
+#include "BrowserBench.h"
 #include "ui/browser/DocumentListModel.h"
-
-#include "SamplePdf.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
-
-class NoDesktop : public DesktopServices
-{
-public:
-    bool openUrl(const QUrl &) override { return false; }
-    void setClipboardText(const QString &) override {}
-    QString clipboardText() const override { return {}; }
-};
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-bool makeFolder(const QString &dir, int files, qint64 bytes)
-{
-    SamplePdfSpec spec;
-    spec.documentId = "BENCH";
-    spec.serviceId = "BENCH";
-    spec.size = bytes;
-    // The markers stand at the end, so every file is read through.
-    spec.padding = SamplePadding::BeforeMarkers;
-    const QByteArray pdf = MakeSamplePdf(spec);
-    for (int i = 0; i < files; ++i) {
-        QFile f(
-            QDir(dir).filePath(QStringLiteral("document%1.pdf").arg(i + 1, 2, 10, QChar(u'0'))));
-        if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
-            return false;
-    }
-    return true;
-}
 
 // Seconds from asking the browser to list the folder to the list being published.
 double timeBrowser(DocumentBrowser &browser, int expected)
@@ -95,15 +55,11 @@ double timeScan(const QString &scan, const QString &dir, int expected)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PreferOffscreen();
     QApplication app(argc, argv);
 
     QCommandLineParser args;
-    args.addHelpOption();
-    args.addOption({u"files"_qs, u"documents in the folder"_qs, u"N"_qs, u"40"_qs});
-    args.addOption({u"mib"_qs, u"size of each document in MiB"_qs, u"M"_qs, u"25"_qs});
-    args.addOption({u"rounds"_qs, u"timed rounds of each"_qs, u"R"_qs, u"9"_qs});
+    AddFolderOptions(args, u"documents in the folder"_qs, u"timed rounds of each"_qs, u"9"_qs);
     args.addOption({u"scan"_qs, u"kelvaro-scan to compare with"_qs, u"PATH"_qs,
                     QCoreApplication::applicationDirPath() + u"/kelvaro-scan"_qs});
     args.addOption(
@@ -117,13 +73,9 @@ int main(int argc, char **argv)
     QString dir = args.value(u"dir"_qs);
     int expected = files;
     if (dir.isEmpty()) {
-        dir = temp.path();
-        std::printf("making %d documents of %s MiB in %s\n", files,
-                    qPrintable(args.value(u"mib"_qs)), qPrintable(dir));
-        if (!makeFolder(dir, files, args.value(u"mib"_qs).toLongLong() << 20)) {
-            std::fprintf(stderr, "cannot write the documents\n");
+        dir = MakeMarkedFolder(args, temp);
+        if (dir.isEmpty())
             return 1;
-        }
     } else {
         QProcess p;
         p.start(scan, {dir});
@@ -131,17 +83,9 @@ int main(int argc, char **argv)
         expected = int(p.readAllStandardOutput().count('\n'));
     }
 
-    NoDesktop desktop;
-    DocumentBrowser browser(desktop);
-    browser.resize(800, 500);
-    browser.show();
-    browser.setLastDirectory(dir);
-    {
-        QEventLoop loop;
-        QObject::connect(&browser, &DocumentBrowser::listingFinished, &loop, &QEventLoop::quit);
-        if (browser.isListing())
-            loop.exec();
-    }
+    ShownBrowser shown;
+    DocumentBrowser &browser = shown.browser;
+    OpenAndWait(browser, dir);
     timeScan(scan, dir, expected); // page cache warm for both
 
     std::vector<double> browserTimes, scanTimes;
@@ -149,7 +93,7 @@ int main(int argc, char **argv)
         browserTimes.push_back(timeBrowser(browser, expected));
         scanTimes.push_back(timeScan(scan, dir, expected));
     }
-    const double b = median(browserTimes), s = median(scanTimes);
+    const double b = Median(browserTimes), s = Median(scanTimes);
     std::printf("threads: %d, documents listed: %d\n", QThread::idealThreadCount(), expected);
     std::printf("browser listing (to the published list): median %.4f s\n", b);
     std::printf("kelvaro-scan on the same folder:          median %.4f s\n", s);

@@ -2,13 +2,15 @@
 
 #include "docscan/DocumentFolder.h"
 
-#include <QCollator>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
+#include <limits>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,28 +34,35 @@ bool IsListedDocumentName(const QString &fileName)
     return dot >= 0 && name.mid(dot) == QLatin1String(".pdf");
 }
 
-void SortForDisplay(QStringList &paths)
+DisplayOrder::DisplayOrder()
 {
     // The C locale has no collation (and no numeric mode): sort as in English there.
     QLocale locale;
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    std::stable_sort(paths.begin(), paths.end(), [&collator](const QString &a, const QString &b) {
-        const int byName = collator.compare(fileNameOf(a), fileNameOf(b));
-        if (byName != 0)
-            return byName < 0;
-        const int byPath = collator.compare(a, b);
-        if (byPath != 0)
-            return byPath < 0;
-        return a < b;
-    });
+    m_collator = QCollator(locale);
+    m_collator.setNumericMode(true);
+}
+
+bool DisplayOrder::operator()(const QString &a, const QString &b) const
+{
+    const int byName = m_collator.compare(fileNameOf(a), fileNameOf(b));
+    if (byName != 0)
+        return byName < 0;
+    const int byPath = m_collator.compare(a, b);
+    if (byPath != 0)
+        return byPath < 0;
+    return a < b;
+}
+
+void SortForDisplay(QStringList &paths)
+{
+    std::stable_sort(paths.begin(), paths.end(), DisplayOrder());
 }
 
 std::optional<QStringList> ListMarkedDocuments(const QString &dir, int jobs,
                                                const std::atomic<bool> *cancel,
-                                               const DocumentTest &test)
+                                               const DocumentTest &test, const DocumentFound &found)
 {
     if (isCancelled(cancel))
         return std::nullopt;
@@ -69,16 +78,26 @@ std::optional<QStringList> ListMarkedDocuments(const QString &dir, int jobs,
     for (const QString &name : *names)
         paths.append(folder.absoluteFilePath(name));
 
+    // Smallest first; a file whose size cannot be read goes last.
+    std::vector<std::pair<qint64, qsizetype>> bySize;
+    bySize.reserve(static_cast<size_t>(paths.size()));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QFileInfo info(paths.at(i));
+        bySize.emplace_back(info.exists() ? info.size() : std::numeric_limits<qint64>::max(), i);
+    }
+    std::sort(bySize.begin(), bySize.end());
+
     // Each worker takes the next untested file until none is left or the run is cancelled.
     std::vector<char> passed(static_cast<size_t>(paths.size()), 0);
-    std::atomic<qsizetype> next{0};
+    std::atomic<size_t> next{0};
     const auto work = [&]() {
         for (;;) {
             if (isCancelled(cancel))
                 return;
-            const qsizetype i = next.fetch_add(1);
-            if (i >= paths.size())
+            const size_t n = next.fetch_add(1);
+            if (n >= bySize.size())
                 return;
+            const qsizetype i = bySize[n].second;
             bool ok = false;
             try {
                 ok = test(paths.at(i));
@@ -86,6 +105,8 @@ std::optional<QStringList> ListMarkedDocuments(const QString &dir, int jobs,
                 // A test that fails in an unexpected way leaves the file unlisted.
             }
             passed[static_cast<size_t>(i)] = ok ? 1 : 0;
+            if (ok && found)
+                found(paths.at(i));
         }
     };
 

@@ -2,6 +2,7 @@
 
 #include "docscan/DocumentIdentifiers.h"
 
+#include <QCollator>
 #include <QString>
 #include <QStringList>
 
@@ -16,17 +17,35 @@ using DocumentTest = std::function<bool(const QString &path)>;
 // True when the extension of fileName (from the last "." after the last "/") is exactly ".pdf".
 bool IsListedDocumentName(const QString &fileName);
 
-// Sorts paths by file name as a file manager shows them: by the collation of the current locale
-// (English in the C locale), digits compared as numbers ("2" before "10"); the whole path breaks
-// ties.
+// The order in which a file manager shows files: by file name in the collation of the current
+// locale (English in the C locale), digits compared as numbers ("2" before "10"); the whole path
+// breaks ties. Made once, it compares many paths without setting up the collation again.
+class DisplayOrder
+{
+public:
+    DisplayOrder();
+    bool operator()(const QString &a, const QString &b) const;
+
+private:
+    QCollator m_collator;
+};
+
+// Sorts paths in DisplayOrder.
 void SortForDisplay(QStringList &paths);
+
+// Called with each file that passes its test as soon as the test ends, on the worker thread that
+// ran it; several workers may call it at once.
+using DocumentFound = std::function<void(const QString &path)>;
 
 // The regular, non-hidden files of dir whose names pass IsListedDocumentName and that pass test,
 // as absolute paths sorted by SortForDisplay. Hidden means the name begins with ".". Only regular
 // files (symbolic links followed) are handed to test, so a FIFO or device named x.pdf is never
-// opened. The tests run on jobs worker threads (at least one). std::nullopt when dir cannot be
-// read, or when *cancel becomes true: it is polled between files, and the call then returns as
-// soon as the files under test are done. Names that are not valid UTF-8 are skipped.
+// opened. The tests run on jobs worker threads (at least one), smallest file first, so that a
+// folder's small documents are found before its large ones have been read through; found hears
+// of each document as its test ends. std::nullopt when dir cannot be read, or when *cancel
+// becomes true: it is polled between files, and the call then returns as soon as the files under
+// test are done. Names that are not valid UTF-8 are skipped.
 std::optional<QStringList> ListMarkedDocuments(const QString &dir, int jobs,
                                                const std::atomic<bool> *cancel = nullptr,
-                                               const DocumentTest &test = ExistsQVInfoTag);
+                                               const DocumentTest &test = ExistsQVInfoTag,
+                                               const DocumentFound &found = {});

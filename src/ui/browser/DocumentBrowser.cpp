@@ -136,7 +136,9 @@ DocumentBrowser::DocumentBrowser(DesktopServices &desktop, QWidget *parent)
     ShellTreeView1->viewport()->installEventFilter(this);
     ShellTreeView1->verticalScrollBar()->installEventFilter(this);
 
-    connect(FLister, &FolderLister::finished, this, &DocumentBrowser::onListingFinished);
+    connect(FLister, &FolderLister::documentFound, FListModel, &DocumentListModel::insertEntry);
+    connect(FLister, &FolderLister::finished, this,
+            [this](const QString &, bool readable) { onListingFinished(readable); });
 
     connect(ShellListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DocumentBrowser::ShellListView1Change);
@@ -347,9 +349,11 @@ bool DocumentBrowser::isListing() const
     return FLister && FLister->isBusy();
 }
 
-void DocumentBrowser::onListingFinished()
+void DocumentBrowser::onListingFinished(bool readable)
 {
-    FListModel->setEntries(FLister->takeEntries());
+    // The documents are in the list already, each since its test ended.
+    if (!readable)
+        FListModel->clear();
     ShellListView1->unsetCursor();
     emit listingFinished();
 }

@@ -24,9 +24,11 @@ class QTreeView;
 //
 // The list holds only the regular, non-hidden files whose names end in
 // exactly ".pdf" and that pass the marker test. Listing runs the tests off the
-// user-interface thread and publishes the sorted list when they are done; a
-// newer listing replaces an older one, whose results never appear. Nothing is
-// watched or cached: the list changes when the folder is listed again.
+// user-interface thread, smallest file first, and shows each document as its
+// test ends, in its place in name order; the wait cursor stays until the
+// folder is done. A newer listing replaces an older one, whose results never
+// appear. Nothing is watched or cached: the list changes when the folder is
+// listed again.
 //
 // The page's buttons follow the selection through selectionButtonsChanged;
 // the folder shown in the tree follows through lastDirectoryChanged.
@@ -96,7 +98,7 @@ signals:
     // false.
     void selectionButtonsChanged(bool showNext);
     void lastDirectoryChanged(const QString &dir);
-    // A listing has been published to the list.
+    // A listing is done: every document it found is in the list.
     void listingFinished();
 
 protected:
@@ -108,7 +110,7 @@ private:
     QString treePath() const;
     bool selectTreePath(const QString &path);
     void onTreeSelectionChanged();
-    void onListingFinished();
+    void onListingFinished(bool readable);
     void keepOpenedNodeInView();
     void listFolder(const QString &dir);
     void showListContextMenu(const QPoint &globalPos);

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 DocumentListModel::DocumentListModel(QObject *parent)
     : QAbstractTableModel(parent)
 {}
@@ -13,6 +15,17 @@ void DocumentListModel::setEntries(QList<DocumentEntry> entries)
     beginResetModel();
     FEntries = std::move(entries);
     endResetModel();
+}
+
+void DocumentListModel::insertEntry(const DocumentEntry &entry)
+{
+    const auto place = std::upper_bound(
+        FEntries.cbegin(), FEntries.cend(), entry,
+        [this](const DocumentEntry &a, const DocumentEntry &b) { return FOrder(a.path, b.path); });
+    const int row = int(place - FEntries.cbegin());
+    beginInsertRows({}, row, row);
+    FEntries.insert(row, entry);
+    endInsertRows();
 }
 
 void DocumentListModel::clear()

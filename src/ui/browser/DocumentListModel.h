@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docscan/DocumentFilter.h"
 #include "ui/browser/DocumentEntry.h"
 
 #include <QAbstractTableModel>
@@ -8,10 +9,10 @@
 #include <QIcon>
 #include <QList>
 
-// The documents of one folder as the last listing published them, in display
-// order. The model never reads the folder itself and nothing watches it: rows
-// change only when a new listing is published, on clear(), or by a rename
-// made through the model.
+// The documents of one folder as its listing found them, in display order.
+// The model never reads the folder itself and nothing watches it: rows change
+// only as a listing adds its documents, on clear(), or by a rename made
+// through the model.
 //
 // Every path here is valid UTF-8: the listing skips names that are not, since
 // a path that went through QString could not be opened again.
@@ -24,6 +25,8 @@ public:
     explicit DocumentListModel(QObject *parent = nullptr);
 
     void setEntries(QList<DocumentEntry> entries);
+    // Adds one entry in its place in display order (a listing finds them in any order).
+    void insertEntry(const DocumentEntry &entry);
     void clear();
     const DocumentEntry &entry(int row) const { return FEntries.at(row); }
     const QList<DocumentEntry> &entries() const { return FEntries; }
@@ -46,6 +49,7 @@ private:
     QIcon iconFor(const DocumentEntry &entry) const;
 
     QList<DocumentEntry> FEntries;
+    DisplayOrder FOrder;
     QFileIconProvider FIconProvider;
     mutable QHash<QString, QIcon> FIconsBySuffix;
 };

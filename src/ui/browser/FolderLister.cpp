@@ -8,24 +8,13 @@
 
 namespace {
 
-std::optional<QList<DocumentEntry>>
-listFolder(const QString &dir, int jobs, const std::atomic<bool> &cancel, const DocumentTest &test)
+// What the list shows of a file, read when it is found.
+DocumentEntry entryFor(const QString &path)
 {
-    const std::optional<QStringList> paths = ListMarkedDocuments(dir, jobs, &cancel, test);
-    if (!paths)
-        return std::nullopt;
-    const QMimeDatabase mime;
-    QList<DocumentEntry> entries;
-    entries.reserve(paths->size());
-    for (const QString &path : *paths) {
-        if (cancel.load(std::memory_order_relaxed))
-            return std::nullopt;
-        const QFileInfo info(path);
-        entries.append(
-            DocumentEntry{path, false, info.size(), info.lastModified(),
-                          mime.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment()});
-    }
-    return entries;
+    const QFileInfo info(path);
+    return DocumentEntry{
+        path, false, info.size(), info.lastModified(),
+        QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment()};
 }
 
 } // namespace
@@ -61,19 +50,26 @@ quint64 FolderLister::start(const QString &dir)
     const quint64 generation = ++FGeneration;
     FBusy = true;
     auto cancelFlag = std::make_shared<std::atomic<bool>>(false);
-    QThread *thread =
-        QThread::create([this, generation, dir, cancelFlag, jobs = FJobs, test = FTest] {
-            std::optional<QList<DocumentEntry>> entries = listFolder(dir, jobs, *cancelFlag, test);
+    // Everything is posted to this object's thread, in the order it happens (so the end comes
+    // after every document); if the lister is gone by then, Qt drops it.
+    QThread *thread = QThread::create([this, generation, dir, cancelFlag, jobs = FJobs,
+                                       test = FTest] {
+        const auto found = [this, generation, &cancelFlag](const QString &path) {
             if (cancelFlag->load())
                 return;
-            // Posted to this object's thread; if the lister is gone by then, Qt drops it.
             QMetaObject::invokeMethod(
                 this,
-                [this, generation, dir, entries = std::move(entries)]() mutable {
-                    deliver(generation, dir, std::move(entries));
-                },
+                [this, generation, entry = entryFor(path)] { deliverDocument(generation, entry); },
                 Qt::QueuedConnection);
-        });
+        };
+        const bool readable =
+            ListMarkedDocuments(dir, jobs, cancelFlag.get(), test, found).has_value();
+        if (cancelFlag->load())
+            return;
+        QMetaObject::invokeMethod(
+            this, [this, generation, dir, readable] { deliverEnd(generation, dir, readable); },
+            Qt::QueuedConnection);
+    });
     connect(thread, &QThread::finished, this, [this, thread] { reap(thread); });
     FWorkers.push_back({thread, cancelFlag});
     thread->start();
@@ -89,14 +85,17 @@ void FolderLister::cancel()
     FBusy = false;
 }
 
-void FolderLister::deliver(quint64 generation, const QString &dir,
-                           std::optional<QList<DocumentEntry>> entries)
+void FolderLister::deliverDocument(quint64 generation, const DocumentEntry &entry)
+{
+    if (generation == FGeneration)
+        emit documentFound(entry);
+}
+
+void FolderLister::deliverEnd(quint64 generation, const QString &dir, bool readable)
 {
     if (generation != FGeneration)
         return;
     FBusy = false;
-    const bool readable = entries.has_value();
-    FEntries = readable ? std::move(*entries) : QList<DocumentEntry>{};
     emit finished(dir, readable);
 }
 

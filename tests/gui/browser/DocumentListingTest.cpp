@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 #include <fcntl.h>
@@ -163,10 +164,14 @@ TEST_F(BrowserFixture, FolderChangeMidScanCancelsAndNeverShowsStaleEntries)
     });
 
     bool staleSeen = false;
-    QObject::connect(browser->listModel(), &QAbstractItemModel::modelReset, browser.get(), [&] {
+    const auto lookForStale = [&] {
         for (const DocumentEntry &e : browser->listModel()->entries())
             staleSeen = staleSeen || !e.path.startsWith(small);
-    });
+    };
+    QObject::connect(browser->listModel(), &QAbstractItemModel::modelReset, browser.get(),
+                     lookForStale);
+    QObject::connect(browser->listModel(), &QAbstractItemModel::rowsInserted, browser.get(),
+                     lookForStale);
 
     browser->setLastDirectory(large);
     ASSERT_TRUE(waitUntil([&] { return largeTests > 0; }));
@@ -183,6 +188,113 @@ TEST_F(BrowserFixture, FolderChangeMidScanCancelsAndNeverShowsStaleEntries)
     // Only the tests already under way when the folder changed may finish.
     EXPECT_LE(largeTestsAfterSwitch.load(), 2 * std::max(1, QThread::idealThreadCount()));
     EXPECT_LT(largeTests.load(), 300);
+}
+
+// Files whose marker tests end only when the test says so.
+class GatedTests
+{
+public:
+    explicit GatedTests(const QStringList &names, const QStringList &marked = {})
+        : FMarked(marked)
+    {
+        for (const QString &name : names)
+            FGates.emplace(name, false);
+    }
+    DocumentTest test()
+    {
+        return [this](const QString &path) {
+            const QString name = QFileInfo(path).fileName();
+            while (!FGates.at(name))
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return FMarked.contains(name);
+        };
+    }
+    void release(const QString &name) { FGates.at(name) = true; }
+    void releaseAll()
+    {
+        for (auto &gate : FGates)
+            gate.second = true;
+    }
+
+private:
+    const QStringList FMarked;
+    std::map<QString, std::atomic<bool>> FGates;
+};
+
+TEST_F(BrowserFixture, EachDocumentShowsAsItsTestEndsInNameOrderUntilTheFolderIsDone)
+{
+    const QString dir = makeDir(QStringLiteral("docs"));
+    // Smallest first, so the tests start in this order, not in name order.
+    const QStringList names{u"c.pdf"_qs, u"a.pdf"_qs, u"b.pdf"_qs, u"d.pdf"_qs};
+    for (int i = 0; i < names.size(); ++i)
+        writeFile(dir + u'/' + names[i], QByteArray(100 * (i + 1), 'x'));
+    GatedTests tests(names, {u"a.pdf"_qs, u"b.pdf"_qs, u"c.pdf"_qs});
+    // The workers read the gates: they end before the gates go.
+    const auto releaseOnExit = qScopeGuard([&] {
+        tests.releaseAll();
+        browser.reset();
+    });
+    createBrowser(tests.test());
+    browser->setLastDirectory(dir);
+    const auto stillListing = [this] {
+        EXPECT_TRUE(browser->isListing());
+        EXPECT_EQ(browser->listView()->cursor().shape(), Qt::WaitCursor);
+    };
+
+    tests.release(u"c.pdf"_qs);
+    ASSERT_TRUE(waitUntil([this] { return listedNames() == QStringList{u"c.pdf"_qs}; }));
+    stillListing();
+    // A document chosen now stays chosen while others come in before it.
+    clickRow(0);
+    ASSERT_EQ(browser->SelectedFiles(), QStringList{dir + u"/c.pdf"_qs});
+
+    tests.release(u"a.pdf"_qs);
+    ASSERT_TRUE(waitUntil([this] { return listedNames().size() == 2; }));
+    EXPECT_EQ(listedNames(), (QStringList{u"a.pdf"_qs, u"c.pdf"_qs}));
+    stillListing();
+    tests.release(u"b.pdf"_qs);
+    ASSERT_TRUE(waitUntil([this] { return listedNames().size() == 3; }));
+    EXPECT_EQ(listedNames(), (QStringList{u"a.pdf"_qs, u"b.pdf"_qs, u"c.pdf"_qs}));
+    // d.pdf is still under test.
+    stillListing();
+
+    QSignalSpy finished(browser.get(), &DocumentBrowser::listingFinished);
+    tests.release(u"d.pdf"_qs);
+    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_NE(browser->listView()->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(listedNames(), (QStringList{u"a.pdf"_qs, u"b.pdf"_qs, u"c.pdf"_qs}));
+    EXPECT_EQ(browser->SelectedFiles(), QStringList{dir + u"/c.pdf"_qs});
+}
+
+TEST_F(BrowserFixture, SmallDocumentShowsWhileHugeOnesAreStillUnderTest)
+{
+    const QString dir = makeDir(QStringLiteral("docs"));
+    QStringList names;
+    for (int i = 1; i <= 4; ++i) {
+        names.append(QStringLiteral("a-huge%1.pdf").arg(i));
+        QFile huge(dir + u'/' + names.last());
+        // Sparse: costs no disk.
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30));
+    }
+    names.append(u"z-small.pdf"_qs);
+    writeFile(dir + u"/z-small.pdf"_qs, markedPdfBytes());
+    GatedTests tests(names, {u"z-small.pdf"_qs});
+    tests.release(u"z-small.pdf"_qs);
+    // The workers read the gates: they end before the gates go.
+    const auto releaseOnExit = qScopeGuard([&] {
+        tests.releaseAll();
+        browser.reset();
+    });
+    createBrowser(tests.test());
+    browser->setLastDirectory(dir);
+
+    // Named last, but tested first: it shows while every huge file is still under test.
+    ASSERT_TRUE(waitUntil([this] { return listedNames() == QStringList{u"z-small.pdf"_qs}; }));
+    EXPECT_TRUE(browser->isListing());
+    tests.releaseAll();
+    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+    EXPECT_EQ(listedNames(), QStringList{u"z-small.pdf"_qs});
 }
 
 TEST_F(BrowserFixture, ClosingDuringAListingStopsItsWorkers)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QTemporaryDir>
 
@@ -162,6 +163,38 @@ TEST_F(DocumentFolder, CancelStopsTheRun)
     calls = 0;
     EXPECT_EQ(ListMarkedDocuments(m_dir.path(), 2, &cancel, cancelOnThird), std::nullopt);
     EXPECT_EQ(calls.load(), 0);
+}
+
+// A folder's small documents are found before its large ones are read through, and each one is
+// announced as its test ends, not when the whole folder is done.
+TEST(DocumentFilter, SmallestFilesAreTestedFirstAndEachIsFoundAsItsTestEnds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char *name;
+        qint64 size;
+    } files[] = {{"a.pdf", 30000}, {"b.pdf", 10}, {"c.pdf", 20000}, {"d.pdf", 5000}};
+    for (const auto &f : files)
+        writeFile(dir.filePath(QString::fromLatin1(f.name)), QByteArray(f.size, 'x'));
+    const QString unmarked = dir.filePath(u"c.pdf"_qs);
+
+    QStringList events;
+    const auto test = [&](const QString &path) {
+        events.append(u"test "_qs + QFileInfo(path).fileName());
+        return path != unmarked;
+    };
+    const auto found = [&](const QString &path) {
+        events.append(u"found "_qs + QFileInfo(path).fileName());
+    };
+    const std::optional<QStringList> listed =
+        ListMarkedDocuments(dir.path(), 1, nullptr, test, found);
+    EXPECT_EQ(events,
+              (QStringList{u"test b.pdf"_qs, u"found b.pdf"_qs, u"test d.pdf"_qs, u"found d.pdf"_qs,
+                           u"test c.pdf"_qs, u"test a.pdf"_qs, u"found a.pdf"_qs}));
+    EXPECT_EQ(listed, (QStringList{dir.filePath(u"a.pdf"_qs), dir.filePath(u"b.pdf"_qs),
+                                   dir.filePath(u"d.pdf"_qs)}));
 }
 
 TEST(DocumentFilter, FolderThatCannotBeReadGivesNullopt)
