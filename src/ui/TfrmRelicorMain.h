@@ -3,10 +3,7 @@
 #include "app/DesktopServices.h"
 #include "app/SettingsStore.h"
 #include "server/UpdateCheck.h"
-#include "unlock/BatchView.h"
-#include "unlock/ReviewView.h"
 #include "unlock/UnlockServices.h"
-#include "unlock/UnlockView.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -15,31 +12,33 @@
 #include <functional>
 #include <memory>
 
-class CaptionPanel;
 class DocumentBrowser;
 class FailureReview;
-class GradientHeaderPanel;
 class HttpClient;
 class LinkLabel;
-class ListWidgetCheckList;
-class QCheckBox;
+class PageCancel;
+class PageConfirmDocuments;
+class PageError;
+class PageHelp;
+class PageProcessDocuments;
+class PageSelectDocuments;
+class PageSuccess;
+class PageViews;
+class PageWelcome;
 class QFrame;
 class QLabel;
-class QListWidget;
-class QMenu;
-class QPlainTextEdit;
-class QTimer;
 class UnlockBatch;
-class WaitingGradient;
+class WindowHeader;
 class WizardControl;
 class WizardPage;
 
 // The program's one window: a borderless, draggable frame with a header band and the wizard
-// whose eight pages lead the user from the licence agreement through choosing, confirming and
-// unlocking documents to the result. It holds the program's state and wires the modules
-// together; the logic lives in the modules. The unlock run reaches the processing and error
-// pages through the three views it implements.
-class TfrmRelicorMain : public QWidget, private UnlockView, private BatchView, private ReviewView
+// whose eight pages (ui/pages/) lead the user from the licence agreement through choosing,
+// confirming and unlocking documents to the result. It holds the program's state, decides what
+// happens on every page change, and wires the pages to the modules; the pages own their
+// controls and the logic lives in the modules. The unlock run reaches the pages through its
+// views: the processing page is the UnlockView, PageViews the BatchView and ReviewView.
+class TfrmRelicorMain : public QWidget
 {
     Q_OBJECT
 public:
@@ -128,24 +127,14 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createHeader();
     void createWizard();
-    void createPageWelcome();
-    void createPageSelectDocuments();
-    void createPageConfirmDocuments();
-    void createPageProcessDocuments();
-    void createPageSuccess();
-    void createPageError();
-    void createPageCancel();
-    void createPageHelp();
     void FormCreate();
     void FormDestroy();
     void UpdateCheck();
     void createUnlockRun(std::unique_ptr<UnlockServices> services);
-    void setSelectionPageButtons(bool showNext);
     void openHelpLink(const QString &address);
     void reportUnopenedWebPage(const QString &address);
     void requestQuit();
@@ -176,97 +165,32 @@ private:
     bool FMoving = false;
     QPoint FMoveOffset;
 
-    // Header band.
-    GradientHeaderPanel *JvGradientHeaderPanel1 = nullptr;
-    QLabel *imgServerIcon = nullptr;
-    QLabel *imgCloseIcon = nullptr;
+    WindowHeader *JvGradientHeaderPanel1 = nullptr; // the header band with its two icons
 
-    // Body and wizard.
+    // Body and wizard, with the update notice in the strip of its button bar.
     QFrame *Panel1 = nullptr;
     WizardControl *JvWizard1 = nullptr;
     QLabel *imgInfo = nullptr;
     LinkLabel *lblInfoLink = nullptr;
 
-    WizardPage *PageWelcome = nullptr;
-    QFrame *bvlWarning = nullptr;
-    QLabel *imgWarning = nullptr;
-    QLabel *lblWarning = nullptr;
-    QPlainTextEdit *memEULA = nullptr;
-
-    WizardPage *PageSelectDocuments = nullptr;
-    QWidget *pnlDocumentBrowser = nullptr;
-    DocumentBrowser *FDocumentBrowser = nullptr;
-
-    WizardPage *PageConfirmDocuments = nullptr;
-    QListWidget *chlSelectedFiles = nullptr;
-
-    WizardPage *PageProcessDocuments = nullptr;
-    QPlainTextEdit *memProcessStatus = nullptr;
-    QLabel *imgOnlineStatus = nullptr;
-    QLabel *imgOnline = nullptr;
-    QLabel *imgOffline = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label7 = nullptr;
-    QLabel *Label9 = nullptr;
-    QLabel *Label11 = nullptr;
-    WaitingGradient *JvWaitingGradient1 = nullptr;
-
-    WizardPage *PageSuccess = nullptr;
-    QLabel *lblSuccess = nullptr;
-
-    WizardPage *PageError = nullptr;
-    QListWidget *chlFailedFiles = nullptr;
-    CaptionPanel *JvCaptionPanel1 = nullptr;
-    QLabel *Label5 = nullptr;
-    QCheckBox *chbShowErrorMsg = nullptr;
-    QLabel *BalloonHint1 = nullptr;
-    QTimer *FBalloonHintTimer = nullptr;
-
-    WizardPage *PageCancel = nullptr;
-    QLabel *Label2 = nullptr;
-
-    WizardPage *PageHelp = nullptr;
-    QLabel *imgQVLogo = nullptr;
-    QWidget *Panel6 = nullptr;
-    LinkLabel *JvLinkLabel1 = nullptr;
+    // The pages, in the wizard's order. Each member bears its page's name, as its class does.
+    class PageWelcome *PageWelcome = nullptr;
+    class PageSelectDocuments *PageSelectDocuments = nullptr;
+    DocumentBrowser *FDocumentBrowser = nullptr; // on the selection page
+    class PageConfirmDocuments *PageConfirmDocuments = nullptr;
+    class PageProcessDocuments *PageProcessDocuments = nullptr;
+    class PageSuccess *PageSuccess = nullptr;
+    class PageError *PageError = nullptr;
+    class PageCancel *PageCancel = nullptr;
+    class PageHelp *PageHelp = nullptr;
 
     std::unique_ptr<HttpClient> HTTPClient;
-    QMenu *PopupMenu2 = nullptr;
 
     // The unlock run, in the order each needs the one before.
     std::unique_ptr<UnlockServices> FUnlockServices;
-    std::unique_ptr<ListWidgetCheckList> FSelectedFilesCheckList; // over chlSelectedFiles
-    std::unique_ptr<ListWidgetCheckList> FFailedFilesCheckList;   // over chlFailedFiles
+    std::unique_ptr<PageViews> FViews; // the batch's and the review's views over the pages
     std::unique_ptr<UnlockBatch> FBatch;
     std::unique_ptr<FailureReview> FReview;
-
-    // UnlockView: memProcessStatus and the indicator.
-    void clearStatus() override;
-    void addStatusLine(const QString &line) override;
-    void setOnline(bool online) override;
-    void pump() override;
-    // BatchView: the two lists, the status panel, the waiting bar, the error page's buttons.
-    CheckList &selectedFiles() override;
-    CheckList &failedFiles() override;
-    void setDocumentCount(const QString &text) override;
-    void setSuccessCount(const QString &text) override;
-    void setFailureCount(const QString &text) override;
-    void setCurrentDocument(const QString &text) override;
-    void restartWaitingBar() override;
-    void stopWaitingBar() override;
-    void setWaitingBarVisible(bool visible) override;
-    void repaintAndPump() override;
-    void setErrorPageButtons(bool withBack) override;
-    // ReviewView: the message line, the error panel, the hint and the message menu.
-    QString messageLine() const override;
-    void setMessageLine(const QString &text) override;
-    void setMessageLineVisible(bool visible) override;
-    bool isShowErrorMsgChecked() const override;
-    void setErrorPanelVisible(bool visible) override;
-    void showBalloonHint(const QString &text, int hideAfterMsec) override;
-    void popupMessageMenu() override;
-    QString supportEmailAddress() const override;
-    void showMessage(const QString &text) override;
 };
 
 // The main window of the running program.

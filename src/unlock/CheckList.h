@@ -19,3 +19,12 @@ public:
     virtual int currentIndex() const = 0;      // -1 when nothing is selected
     virtual void setCurrentIndex(int index) = 0;
 };
+
+// Whether at least one entry is checked.
+inline bool AnyChecked(const CheckList &list)
+{
+    for (int i = 0; i < list.count(); ++i)
+        if (list.isChecked(i))
+            return true;
+    return false;
+}

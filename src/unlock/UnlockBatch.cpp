@@ -132,9 +132,5 @@ bool UnlockBatch::LoadErrorFilesToCheckListBox()
 
 void UnlockBatch::chlFailedFilesClickCheck()
 {
-    const CheckList &failed = FView.failedFiles();
-    bool anyChecked = false;
-    for (int i = 0; i < failed.count() && !anyChecked; ++i)
-        anyChecked = failed.isChecked(i);
-    FView.setErrorPageButtons(anyChecked);
+    FView.setErrorPageButtons(AnyChecked(FView.failedFiles()));
 }

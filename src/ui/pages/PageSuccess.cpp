@@ -1,0 +1,18 @@
+#include "ui/pages/PageSuccess.h"
+
+#include "ui/WindowLook.h"
+
+#include <QLabel>
+
+PageSuccess::PageSuccess(QWidget *parent)
+    : WizardPage(Layout::Interior, parent)
+{
+    setObjectName(QStringLiteral("PageSuccess"));
+    setTitle(QStringLiteral("Unlock successful"));
+    setSubtitle(QStringLiteral("The selected documents have been successfully unlocked."));
+    setVisibleButtons(bkStart | bkFinish | bkHelp);
+    lblSuccess = Look::centredMessage(this, QStringLiteral("lblSuccess"),
+                                      QStringLiteral("The documents have been successfully "
+                                                     "unlocked"));
+    setPageEnabled(false);
+}
