@@ -3,7 +3,7 @@
 #include "app/DesktopServices.h"
 #include "app/HelpLinks.h"
 #include "app/Settings.h"
-#include "app/TfrmAboutBox.h"
+#include "ui/TfrmAboutBox.h"
 #include "hostinfo/DeferredQuit.h"
 #include "hostinfo/HostInfo.h"
 #include "server/HttpClient.h"

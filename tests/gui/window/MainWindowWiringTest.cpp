@@ -7,7 +7,7 @@
 
 #include "app/HelpLinks.h"
 #include "app/Settings.h"
-#include "app/TfrmAboutBox.h"
+#include "ui/TfrmAboutBox.h"
 #include "fakes/FakeDesktopServices.h"
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeUnlockServices.h"

@@ -1,4 +1,4 @@
-#include "app/TfrmAboutBox.h"
+#include "ui/TfrmAboutBox.h"
 
 #include "hostinfo/TVersionInfo.h"
 
