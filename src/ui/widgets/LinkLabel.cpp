@@ -1,5 +1,7 @@
 #include "ui/widgets/LinkLabel.h"
 
+#include "ui/widgets/FocusFrame.h"
+
 #include "ui/widgets/LinkLabelAccessible.h"
 #include "ui/widgets/WidgetAccessibility.h"
 
@@ -11,7 +13,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 
 #include <map>
 
@@ -322,15 +323,9 @@ void LinkLabel::paintFocusFrame(QPainter &painter) const
             lines[f.baseline] |= f.rect;
     }
     painter.setClipping(false);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
     // Only the keyboard brings the focus here, so the frame is always meant to be seen.
-    option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
-    option.backgroundColor = palette().color(backgroundRole());
-    for (const auto &[baseline, rect] : lines) {
-        option.rect = rect.adjusted(-2, -1, 2, 1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-    }
+    for (const auto &[baseline, rect] : lines)
+        DrawFocusFrame(this, painter, rect.adjusted(-2, -1, 2, 1));
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent *event)

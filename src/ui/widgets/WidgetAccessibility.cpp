@@ -4,6 +4,7 @@
 #include "ui/widgets/GradientHeaderPanel.h"
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/LinkLabelAccessible.h"
+#include "ui/widgets/MenuLabel.h"
 #include "ui/widgets/StatusLinesView.h"
 #include "ui/widgets/WaitingGradient.h"
 #include "ui/widgets/WidgetPartsAccessible.h"
@@ -118,6 +119,40 @@ WidgetPartAccessible *StatusLinesAccessible::createPart(int index) const
     return new StatusLineAccessible(view(), index);
 }
 
+// A label with a menu: read by its text, and its menu opens as the keyboard opens it.
+class MenuLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit MenuLabelAccessible(MenuLabel *label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return label()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << showMenuAction();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != showMenuAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        // From the event loop, so that the assistive technology that asked gets its answer
+        // before the menu takes the input.
+        QMetaObject::invokeMethod(
+            label(), [label = label()] { label->requestMenu(); }, Qt::QueuedConnection);
+    }
+
+private:
+    MenuLabel *label() const { return static_cast<MenuLabel *>(widget()); }
+};
+
 template<typename T>
 const T *as(const QWidget *widget)
 {
@@ -146,6 +181,8 @@ QAccessibleInterface *createWidgetAccessible(const QString &className, QObject *
             [](const QWidget *w) { return as<WizardPage>(w)->subtitle(); });
     if (className == QLatin1String("StatusLinesView"))
         return new StatusLinesAccessible(static_cast<StatusLinesView *>(widget));
+    if (className == QLatin1String("MenuLabel"))
+        return new MenuLabelAccessible(static_cast<MenuLabel *>(widget));
     if (className == QLatin1String("WaitingGradient"))
         return new WaitingGradientAccessible(static_cast<WaitingGradient *>(widget));
     return nullptr;

@@ -21,6 +21,10 @@ struct ButtonLook
 };
 
 // Captions, widths and names of the bar's buttons, in bar order.
+// The bar from left to right.
+constexpr std::array<WizardButtonKind, 7> BarOrder{bkHelp, bkStart,  bkLast,  bkBack,
+                                                   bkNext, bkFinish, bkCancel};
+
 constexpr std::array<ButtonLook, 7> ButtonLooks{{
     {bkStart, "ButtonStart", "&Start", 85},
     {bkLast, "ButtonLast", "To &Last Page", 85},
@@ -80,11 +84,11 @@ WizardControl::WizardControl(QWidget *parent)
     auto *bar = new QHBoxLayout(m_buttonBar);
     bar->setContentsMargins(8, 0, 8, 0);
     bar->setSpacing(6);
-    for (WizardButtonKind kind : {bkHelp, bkStart, bkLast})
+    for (WizardButtonKind kind : BarOrder) {
+        if (kind == bkBack)
+            bar->addStretch(1);
         bar->addWidget(m_buttons[kind]);
-    bar->addStretch(1);
-    for (WizardButtonKind kind : {bkBack, bkNext, bkFinish, bkCancel})
-        bar->addWidget(m_buttons[kind]);
+    }
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -216,6 +220,17 @@ bool WizardControl::handleDialogKey(int key)
     }
     button(kind)->click();
     return true;
+}
+
+void WizardControl::placeButtonsLastInTabOrder()
+{
+    QWidget *last = window()->previousInFocusChain();
+    for (WizardButtonKind kind : BarOrder) {
+        QPushButton *b = m_buttons.at(kind);
+        if (b != last)
+            setTabOrder(last, b);
+        last = b;
+    }
 }
 
 void WizardControl::updateButtons()

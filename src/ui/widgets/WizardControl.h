@@ -67,6 +67,11 @@ public:
     // Space itself before they come here.
     bool handleDialogKey(int key);
 
+    // Puts the bar's buttons at the end of the window's Tab chain, from left to right as they
+    // sit, so that Tab goes through a page's controls first. Call it once the pages' controls
+    // exist: controls made later join the chain after the bar.
+    void placeButtonsLastInTabOrder();
+
     // Refreshes the bar from the active page's sets.
     void updateButtons();
 

@@ -513,4 +513,37 @@ TEST_F(WizardFixture, ButtonsSitOnTheirSidesAndHiddenOnesTakeNoRoom)
     EXPECT_LT(x(bkCancel) - wizard->button(bkBack)->geometry().right(), 20);
 }
 
+// Tab walks a page's controls first, then the shown buttons from left to right, whichever
+// order the controls and buttons were made in.
+TEST_F(WizardFixture, TabGoesThroughThePageAndThenTheBarFromLeftToRight)
+{
+    build(2);
+    for (int i = 0; i < 2; ++i) {
+        auto *column = new QVBoxLayout(p(i)->body());
+        for (int e = 0; e < 2; ++e) {
+            auto *edit = new QLineEdit(p(i)->body());
+            edit->setObjectName(QStringLiteral("P%1E%2").arg(i).arg(e));
+            column->addWidget(edit);
+        }
+    }
+    p(0)->setVisibleButtons(AllWizardButtons);
+    wizard->placeButtonsLastInTabOrder();
+    wizard->show();
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get()));
+    wizard->selectFirstPage();
+    QStringList walk;
+    for (int step = 0; step < 10; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walk << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(walk,
+              (QStringList{"P0E0", "P0E1", "ButtonHelp", "ButtonStart", "ButtonLast", "ButtonBack",
+                           "ButtonNext", "ButtonFinish", "ButtonCancel", "P0E0"}));
+    // Calling it again changes nothing.
+    wizard->placeButtonsLastInTabOrder();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "ButtonCancel");
+}
+
 } // namespace
