@@ -14,6 +14,8 @@ public:
     virtual ~DocumentFile() = default;
 
     // Reads up to maxSize bytes into data: the count read, 0 at the end of the file, -1 on failure.
+    // The end is where the file ended when it was opened: a file that grows while it is read ends
+    // there, and one that reports size 0 (as the kernel's endless files do) is empty.
     virtual qint64 read(char *data, qint64 maxSize) = 0;
 
     // Positions the next read at offset bytes from the start; false on failure.
@@ -27,3 +29,7 @@ using DocumentOpener = std::function<std::unique_ptr<DocumentFile>(const QString
 // The platform's opener: the file opened read-only, so write-protected documents and read-only
 // media work, and reading and writing by other programs stay possible.
 std::unique_ptr<DocumentFile> OpenDocumentFile(const QString &fileName);
+
+// Why OpenDocumentFile refuses fileName now, in the system's words ("No such file or directory",
+// "Is a directory" ...); empty when it opens. For messages after a failed read.
+QString DocumentOpenError(const QString &fileName);

@@ -62,13 +62,17 @@ void SortForDisplay(QStringList &paths)
 
 std::optional<QStringList> ListMarkedDocuments(const QString &dir, int jobs,
                                                const std::atomic<bool> *cancel,
-                                               const DocumentTest &test, const DocumentFound &found)
+                                               const DocumentTest &test, const DocumentFound &found,
+                                               QString *error)
 {
     if (isCancelled(cancel))
         return std::nullopt;
-    const std::optional<QStringList> names = ListRegularFiles(dir, [](const QString &name) {
-        return !name.startsWith(QLatin1Char('.')) && IsListedDocumentName(name);
-    });
+    const std::optional<QStringList> names = ListRegularFiles(
+        dir,
+        [](const QString &name) {
+            return !name.startsWith(QLatin1Char('.')) && IsListedDocumentName(name);
+        },
+        error);
     if (!names)
         return std::nullopt;
 
@@ -100,7 +104,7 @@ std::optional<QStringList> ListMarkedDocuments(const QString &dir, int jobs,
             const qsizetype i = bySize[n].second;
             bool ok = false;
             try {
-                ok = test(paths.at(i));
+                ok = test(paths.at(i), cancel);
             } catch (...) {
                 // A test that fails in an unexpected way leaves the file unlisted.
             }

@@ -11,8 +11,9 @@
 #include <optional>
 
 // The filter that decides which files of a folder are listed as documents; the one code path of
-// the document browser and of kelvaro-scan.
-using DocumentTest = std::function<bool(const QString &path)>;
+// the document browser, kelvaro-scan and kelvaro-unlock. A test given a cancel flag gives up
+// soon after it becomes true, also inside one file (the answer no longer matters then).
+using DocumentTest = std::function<bool(const QString &path, const std::atomic<bool> *cancel)>;
 
 // True when the extension of fileName (from the last "." after the last "/") is exactly ".pdf".
 bool IsListedDocumentName(const QString &fileName);
@@ -42,10 +43,12 @@ using DocumentFound = std::function<void(const QString &path)>;
 // files (symbolic links followed) are handed to test, so a FIFO or device named x.pdf is never
 // opened. The tests run on jobs worker threads (at least one), smallest file first, so that a
 // folder's small documents are found before its large ones have been read through; found hears
-// of each document as its test ends. std::nullopt when dir cannot be read, or when *cancel
-// becomes true: it is polled between files, and the call then returns as soon as the files under
-// test are done. Names that are not valid UTF-8 are skipped.
+// of each document as its test ends. std::nullopt when dir cannot be read (error, when given,
+// receives the system's reason), or when *cancel becomes true: it is polled between files and
+// handed to test, so the call returns soon, whatever the size of the file under test. Names that
+// are not valid UTF-8 are skipped.
 std::optional<QStringList> ListMarkedDocuments(const QString &dir, int jobs,
                                                const std::atomic<bool> *cancel = nullptr,
                                                const DocumentTest &test = ExistsQVInfoTag,
-                                               const DocumentFound &found = {});
+                                               const DocumentFound &found = {},
+                                               QString *error = nullptr);

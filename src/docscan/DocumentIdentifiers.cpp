@@ -43,10 +43,16 @@ ValueRead readValue(const DocumentOpener &open, const QString &filename, QByteAr
                     qsizetype blockSize, QString &value)
 {
     value.clear();
+    // A document that cannot be opened or read is no document without an ID: the scans' failures
+    // are the caller's input/output failure too.
     const qint64 fileOpenAt = ScanDocument(open, filename, FileOpenMarker, blockSize);
+    if (fileOpenAt == ScanFailed)
+        return ValueRead::Failed;
     if (fileOpenAt < 0)
         return ValueRead::Absent;
     const qint64 markerAt = ScanDocument(open, filename, marker, blockSize);
+    if (markerAt == ScanFailed)
+        return ValueRead::Failed;
     if (markerAt <= fileOpenAt)
         return ValueRead::Absent;
 
@@ -109,11 +115,12 @@ std::optional<QString> ReadFOServiceID(const DocumentOpener &open, const QString
     return QStringLiteral("QV") + value;
 }
 
-bool HasQVInfoTag(const DocumentOpener &open, const QString &filename, qsizetype blockSize)
+bool HasQVInfoTag(const DocumentOpener &open, const QString &filename, qsizetype blockSize,
+                  const std::atomic<bool> *cancel)
 {
-    if (ScanDocument(open, filename, FileOpenMarker, blockSize) < 0)
+    if (ScanDocument(open, filename, FileOpenMarker, blockSize, cancel) < 0)
         return false;
-    return ScanDocument(open, filename, ServiceIdMarker, blockSize) >= 0;
+    return ScanDocument(open, filename, ServiceIdMarker, blockSize, cancel) >= 0;
 }
 
 std::optional<QString> GetFOProjectID(const QString &filename)
@@ -145,7 +152,7 @@ bool SplitCompositeServiceID(const QString &compstr, QString &serviceID, QString
     return true;
 }
 
-bool ExistsQVInfoTag(const QString &filename)
+bool ExistsQVInfoTag(const QString &filename, const std::atomic<bool> *cancel)
 {
-    return HasQVInfoTag(OpenDocumentFile, filename, ScanBlockSize);
+    return HasQVInfoTag(OpenDocumentFile, filename, ScanBlockSize, cancel);
 }

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 // The markers of a document protected for the publisher.
@@ -17,11 +18,11 @@ inline constexpr QByteArrayView ServiceIdMarker = "/SVID(QV";
 inline constexpr qsizetype MaxIdentifierLength = 64 * 1024;
 
 // The document ID behind "/DUID(", up to the next "/" with its last character removed; bytes from
-// 0x80 up are read as Windows-1252. "" when the file lacks "/FOPN_foweb/" or "/DUID(", cannot be
-// opened for the scan, or its first "/DUID(" does not come after its first "/FOPN_foweb/".
-// std::nullopt is an input/output failure while reading the value itself (the file removed,
-// locked or unreadable after the scan, or a value longer than MaxIdentifierLength); the caller
-// tells it apart from "no ID".
+// 0x80 up are read as Windows-1252. "" when the file lacks "/FOPN_foweb/" or "/DUID(", or its
+// first "/DUID(" does not come after its first "/FOPN_foweb/". std::nullopt is an input/output
+// failure: the file cannot be opened or read (missing, renamed, locked, not a regular file), it
+// changed between the scans and the read of the value, or the value is longer than
+// MaxIdentifierLength; the caller tells it apart from "no ID".
 std::optional<QString> GetFOProjectID(const QString &filename);
 
 // The service ID: "QV" followed by the value behind "/SVID(QV", read as GetFOProjectID reads the
@@ -36,7 +37,8 @@ bool IsCompositeString(const QString &s);
 bool SplitCompositeServiceID(const QString &compstr, QString &serviceID, QString &GUID);
 
 // True when the file carries both "/FOPN_foweb/" and "/SVID(QV", anywhere and in any order.
-bool ExistsQVInfoTag(const QString &filename);
+// False when it cannot be read, and as soon as *cancel becomes true (polled before every block).
+bool ExistsQVInfoTag(const QString &filename, const std::atomic<bool> *cancel = nullptr);
 
 // The three reads above over files opened by open and scanned in blocks of blockSize bytes, for
 // tests with fake files.
@@ -44,4 +46,5 @@ std::optional<QString> ReadFOProjectID(const DocumentOpener &open, const QString
                                        qsizetype blockSize);
 std::optional<QString> ReadFOServiceID(const DocumentOpener &open, const QString &filename,
                                        qsizetype blockSize);
-bool HasQVInfoTag(const DocumentOpener &open, const QString &filename, qsizetype blockSize);
+bool HasQVInfoTag(const DocumentOpener &open, const QString &filename, qsizetype blockSize,
+                  const std::atomic<bool> *cancel = nullptr);

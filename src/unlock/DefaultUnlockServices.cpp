@@ -1,24 +1,26 @@
 #include "unlock/DefaultUnlockServices.h"
 
 #include "docscan/DocumentIdentifiers.h"
+#include "docscan/MarkerScanner.h"
 #include "hostinfo/HostInfo.h"
 #include "hostinfo/RunOnWorker.h"
 #include "server/HttpClient.h"
 #include "server/ServerTransport.h"
 
-DefaultUnlockServices::DefaultUnlockServices(HttpClient &HTTPClient)
+DefaultUnlockServices::DefaultUnlockServices(HttpClient &HTTPClient, DocumentOpener open)
     : FHTTPClient(HTTPClient)
+    , FOpen(std::move(open))
 {}
 
 // Each read may scan the whole file: on a worker, so that the window stays live.
 std::optional<QString> DefaultUnlockServices::documentID(const QString &fileName)
 {
-    return RunOnWorker([&] { return GetFOProjectID(fileName); });
+    return RunOnWorker([&] { return ReadFOProjectID(FOpen, fileName, ScanBlockSize); });
 }
 
 std::optional<QString> DefaultUnlockServices::serviceID(const QString &fileName)
 {
-    return RunOnWorker([&] { return GetFOServiceID(fileName); });
+    return RunOnWorker([&] { return ReadFOServiceID(FOpen, fileName, ScanBlockSize); });
 }
 
 QString DefaultUnlockServices::diskID()

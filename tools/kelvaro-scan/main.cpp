@@ -2,8 +2,10 @@
 
 #include "docscan/DocumentFilter.h"
 #include "docscan/DocumentIdentifiers.h"
+#include "docscan/PrintableText.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 #include <QThread>
 
@@ -23,12 +25,14 @@ whose extension is exactly ".pdf" and that carry both "/FOPN_foweb/" and
 
 With --ids, prints one line per FILE: the path, the document ID, the service ID
 and the GUID (the part after the first "_" of a composite service ID, else
-empty), separated by tabs. Backslash, tab, CR and LF in them are written as
-\\, \t, \r and \n. Output is UTF-8.
+empty), separated by tabs.
+
+In both modes, control characters in what is printed are escaped: backslash,
+tab, CR and LF as \\, \t, \r and \n, the others as \xHH. Output is UTF-8.
 
 Exit status: 0 on success; 1 when a DIR cannot be read or a FILE's identifiers
-cannot be read (a message goes to stderr, the others are still done); 2 on a
-usage error.
+cannot be read (a message says why on stderr, the others are still done); 2 on
+a usage error.
 )";
 
 void printLine(FILE *stream, const QString &line)
@@ -37,59 +41,41 @@ void printLine(FILE *stream, const QString &line)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
-int usageError(const QString &message)
+void printError(const QString &message)
 {
     printLine(stderr, QLatin1String("kelvaro-scan: ") + message);
-    printLine(stderr, QLatin1String("Try 'kelvaro-scan --help'."));
-    return 2;
 }
 
-// One field of an --ids line: the characters that would break the line or the columns escaped.
-QString escaped(const QString &text)
+int usageError(const QString &message)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\':
-            out += QLatin1String("\\\\");
-            break;
-        case u'\t':
-            out += QLatin1String("\\t");
-            break;
-        case u'\r':
-            out += QLatin1String("\\r");
-            break;
-        case u'\n':
-            out += QLatin1String("\\n");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    printError(message);
+    printLine(stderr, QLatin1String("Try 'kelvaro-scan --help'."));
+    return 2;
 }
 
 int printIdentifiers(const QStringList &files)
 {
     int status = 0;
     for (const QString &file : files) {
-        // A file that cannot be opened at all has no identifiers to the reads, but for a
-        // diagnostic that is worth saying.
-        const bool readable = OpenDocumentFile(file) != nullptr;
-        const std::optional<QString> documentId = readable ? GetFOProjectID(file) : std::nullopt;
+        const std::optional<QString> documentId = GetFOProjectID(file);
         const std::optional<QString> serviceId = documentId ? GetFOServiceID(file) : std::nullopt;
         if (!documentId || !serviceId) {
-            printLine(stderr, QLatin1String("kelvaro-scan: cannot read the identifiers of ") +
-                                  escaped(file));
+            QString reason = DocumentOpenError(file);
+            if (reason.isEmpty())
+                reason = QStringLiteral("a read failed, or an identifier is longer than %1 bytes")
+                             .arg(MaxIdentifierLength);
+            printError(QLatin1String("cannot read the identifiers of ") +
+                       EscapeControlCharacters(file) + QLatin1String(": ") + reason);
             status = 1;
             continue;
         }
         QString proper;
         QString guid;
         SplitCompositeServiceID(*serviceId, proper, guid);
-        printLine(stdout, escaped(file) + u'\t' + escaped(*documentId) + u'\t' +
-                              escaped(*serviceId) + u'\t' + escaped(guid));
+        printLine(stdout, EscapeControlCharacters(file) + u'\t' +
+                              EscapeControlCharacters(*documentId) + u'\t' +
+                              EscapeControlCharacters(*serviceId) + u'\t' +
+                              EscapeControlCharacters(guid));
     }
     return status;
 }
@@ -98,14 +84,22 @@ int listDocuments(const QStringList &dirs, int jobs)
 {
     int status = 0;
     for (const QString &dir : dirs) {
-        const std::optional<QStringList> documents = ListMarkedDocuments(dir, jobs);
+        QString error;
+        const std::optional<QStringList> documents =
+            ListMarkedDocuments(dir, jobs, nullptr, ExistsQVInfoTag, &error);
         if (!documents) {
-            printLine(stderr, QLatin1String("kelvaro-scan: cannot read the folder ") + dir);
+            const QFileInfo info(dir);
+            if (info.exists() && !info.isDir())
+                printError(EscapeControlCharacters(dir) +
+                           QLatin1String(" is a file, not a folder"));
+            else
+                printError(QLatin1String("cannot read the folder ") + EscapeControlCharacters(dir) +
+                           QLatin1String(": ") + error);
             status = 1;
             continue;
         }
         for (const QString &path : *documents)
-            printLine(stdout, path);
+            printLine(stdout, EscapeControlCharacters(path));
     }
     return status;
 }

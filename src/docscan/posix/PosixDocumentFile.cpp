@@ -7,8 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-PosixDocumentFile::PosixDocumentFile(int fd)
+PosixDocumentFile::PosixDocumentFile(int fd, qint64 size)
     : m_fd(fd)
+    , m_size(size)
 {}
 
 PosixDocumentFile::~PosixDocumentFile()
@@ -18,10 +19,15 @@ PosixDocumentFile::~PosixDocumentFile()
 
 qint64 PosixDocumentFile::read(char *data, qint64 maxSize)
 {
+    const qint64 wanted = qMin(maxSize, m_size - m_pos);
+    if (wanted <= 0)
+        return 0;
     for (;;) {
-        const ssize_t n = ::read(m_fd, data, static_cast<size_t>(maxSize));
-        if (n >= 0)
+        const ssize_t n = ::read(m_fd, data, static_cast<size_t>(wanted));
+        if (n >= 0) {
+            m_pos += n;
             return n;
+        }
         if (errno != EINTR)
             return -1;
     }
@@ -29,20 +35,37 @@ qint64 PosixDocumentFile::read(char *data, qint64 maxSize)
 
 bool PosixDocumentFile::seek(qint64 offset)
 {
-    return ::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+    if (::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset))
+        return false;
+    m_pos = offset;
+    return true;
 }
 
-std::unique_ptr<DocumentFile> OpenDocumentFile(const QString &fileName)
+namespace {
+
+// Opens fileName as OpenDocumentFile does; on failure error receives the reason.
+std::unique_ptr<DocumentFile> openDocument(const QString &fileName, QString &error)
 {
     const QByteArray path = QFile::encodeName(fileName);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        error = qt_error_string(ENOENT);
         return nullptr;
+    }
     // O_NONBLOCK so that opening a FIFO cannot wait for a writer; it is refused just below.
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
+        error = qt_error_string(errno);
         return nullptr;
+    }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        error = qt_error_string(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error =
+            S_ISDIR(st.st_mode) ? qt_error_string(EISDIR) : QStringLiteral("Not a regular file");
         ::close(fd);
         return nullptr;
     }
@@ -51,5 +74,20 @@ std::unique_ptr<DocumentFile> OpenDocumentFile(const QString &fileName)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     // The scan reads every file from its first byte to its end: ask for generous read-ahead.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<PosixDocumentFile>(fd);
+    return std::make_unique<PosixDocumentFile>(fd, qint64(st.st_size));
+}
+
+} // namespace
+
+std::unique_ptr<DocumentFile> OpenDocumentFile(const QString &fileName)
+{
+    QString error;
+    return openDocument(fileName, error);
+}
+
+QString DocumentOpenError(const QString &fileName)
+{
+    QString error;
+    openDocument(fileName, error);
+    return error;
 }

@@ -6,8 +6,8 @@
 class PosixDocumentFile : public DocumentFile
 {
 public:
-    // Takes ownership of fd.
-    explicit PosixDocumentFile(int fd);
+    // Takes ownership of fd; reads end at size, the file's size when it was opened.
+    PosixDocumentFile(int fd, qint64 size);
     ~PosixDocumentFile() override;
 
     PosixDocumentFile(const PosixDocumentFile &) = delete;
@@ -18,4 +18,6 @@ public:
 
 private:
     int m_fd;
+    qint64 m_size;
+    qint64 m_pos = 0;
 };

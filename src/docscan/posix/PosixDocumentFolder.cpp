@@ -7,19 +7,32 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace {
+
+std::nullopt_t failure(int code, QString *error)
+{
+    if (error)
+        *error = qt_error_string(code);
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<QStringList> ListRegularFiles(const QString &dir,
-                                            const std::function<bool(const QString &name)> &wanted)
+                                            const std::function<bool(const QString &name)> &wanted,
+                                            QString *error)
 {
     const QByteArray path = QFile::encodeName(dir);
     if (path.isEmpty())
-        return std::nullopt;
+        return failure(ENOENT, error);
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return failure(errno, error);
     DIR *d = ::fdopendir(fd);
     if (!d) {
+        const int code = errno;
         ::close(fd);
-        return std::nullopt;
+        return failure(code, error);
     }
     QStringList names;
     for (;;) {
@@ -44,9 +57,9 @@ std::optional<QStringList> ListRegularFiles(const QString &dir,
             names.append(name);
     }
     // readdir ends the listing with nullptr both at the end and on an error.
-    const bool failed = errno != 0;
+    const int code = errno;
     ::closedir(d);
-    if (failed)
-        return std::nullopt;
+    if (code != 0)
+        return failure(code, error);
     return names;
 }

@@ -244,11 +244,12 @@ void DocumentBrowser::createMenus()
 void DocumentBrowser::setDocumentTest(DocumentTest test)
 {
     FDocumentTest = std::move(test);
-    FLister->setDocumentTest([test = FDocumentTest](const QString &path) {
-        bool CanAdd = true;
-        ShellListView1AddFolder(DocumentEntry{path, false, 0, {}, {}}, CanAdd, test);
-        return CanAdd;
-    });
+    FLister->setDocumentTest(
+        [test = FDocumentTest](const QString &path, const std::atomic<bool> *cancel) {
+            bool CanAdd = true;
+            ShellListView1AddFolder(DocumentEntry{path, false, 0, {}, {}}, CanAdd, test, cancel);
+            return CanAdd;
+        });
 }
 
 void DocumentBrowser::setMessageReporter(MessageReporter reporter)
@@ -257,7 +258,8 @@ void DocumentBrowser::setMessageReporter(MessageReporter reporter)
 }
 
 void DocumentBrowser::ShellListView1AddFolder(const DocumentEntry &AFolder, bool &CanAdd,
-                                              const DocumentTest &test)
+                                              const DocumentTest &test,
+                                              const std::atomic<bool> *cancel)
 {
     CanAdd = false;
     if (AFolder.isFolder) {
@@ -268,7 +270,7 @@ void DocumentBrowser::ShellListView1AddFolder(const DocumentEntry &AFolder, bool
         CanAdd = dot >= 0 && name.mid(dot) != u".zip";
         return;
     }
-    CanAdd = IsListedDocumentName(AFolder.path) && test && test(AFolder.path);
+    CanAdd = IsListedDocumentName(AFolder.path) && test && test(AFolder.path, cancel);
 }
 
 void DocumentBrowser::setLastDirectory(const QString &dir)

@@ -69,9 +69,11 @@ public:
     QString listedFolder() const { return FListedFolder; }
     bool isListing() const;
 
-    // Decides whether an enumerated entry is listed; runs on worker threads.
+    // Decides whether an enumerated entry is listed; runs on worker threads. cancel goes to
+    // test, so that a listing that is no longer wanted stops inside a long file.
     static void ShellListView1AddFolder(const DocumentEntry &AFolder, bool &CanAdd,
-                                        const DocumentTest &test);
+                                        const DocumentTest &test,
+                                        const std::atomic<bool> *cancel = nullptr);
 
     void ShellTreeView1Change();
     void ShellListView1Change();

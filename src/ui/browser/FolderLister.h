@@ -18,9 +18,10 @@ class QThread;
 //
 // Only the newest listing is ever delivered. Starting another one cancels the
 // previous one, and what was already on its way is dropped by its generation
-// number. Destroying the lister cancels what runs and waits for it; the
-// marker test is polled between files, so that wait is short. The workers own
-// copies of everything they use and never see the receiver.
+// number. Destroying the lister cancels what runs and waits for it; the cancel
+// flag reaches the marker test, which stops within a block of the file it
+// reads, so that wait is short and cancelled readers never pile up. The
+// workers own copies of everything they use and never see the receiver.
 class FolderLister : public QObject
 {
     Q_OBJECT

@@ -38,7 +38,7 @@ TEST(DocumentBrowserFilter, ShellListView1AddFolderDecidesByNameKindAndMarkerTes
     };
     for (const auto &c : cases) {
         int calls = 0;
-        const DocumentTest test = [&](const QString &) {
+        const DocumentTest test = [&](const QString &, const std::atomic<bool> *) {
             ++calls;
             return c.marked;
         };
@@ -120,7 +120,7 @@ TEST_F(BrowserFixture, WaitCursorShowsWhileListingAndTreeStaysUsable)
     const QString dir = makeDir(QStringLiteral("docs"));
     writeFile(dir + u"/a.pdf"_qs, markedPdfBytes());
     std::atomic<bool> release{false};
-    createBrowser([&](const QString &) {
+    createBrowser([&](const QString &, const std::atomic<bool> *) {
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return true;
@@ -153,7 +153,7 @@ TEST_F(BrowserFixture, FolderChangeMidScanCancelsAndNeverShowsStaleEntries)
     std::atomic<int> largeTests{0};
     std::atomic<int> largeTestsAfterSwitch{0};
     std::atomic<bool> switched{false};
-    createBrowser([&](const QString &path) {
+    createBrowser([&](const QString &path, const std::atomic<bool> *) {
         if (path.startsWith(large)) {
             ++largeTests;
             if (switched)
@@ -303,7 +303,7 @@ TEST_F(BrowserFixture, ClosingDuringAListingStopsItsWorkers)
     for (int i = 0; i < 200; ++i)
         writeFile(large + QStringLiteral("/large%1.pdf").arg(i), QByteArray("x"));
     std::atomic<int> tests{0};
-    createBrowser([&](const QString &) {
+    createBrowser([&](const QString &, const std::atomic<bool> *) {
         ++tests;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return true;
@@ -316,6 +316,45 @@ TEST_F(BrowserFixture, ClosingDuringAListingStopsItsWorkers)
     QTest::qWait(300);
     EXPECT_EQ(tests.load(), afterClose);
     EXPECT_LT(afterClose, 200);
+}
+
+// The marker test of one endless file: changing folder and closing both stop it inside that
+// file, so cancelled readers never pile up and closing never waits for one.
+TEST_F(BrowserFixture, FolderChangeAndCloseStopTheTestInsideOneFile)
+{
+    const QString slow = makeDir(QStringLiteral("slow"));
+    const QString other = makeDir(QStringLiteral("other"));
+    writeFile(slow + u"/endless.pdf"_qs, markedPdfBytes());
+    writeFile(other + u"/a.pdf"_qs, markedPdfBytes());
+    std::atomic<int> reading{0};
+    std::atomic<int> stoppedByCancel{0};
+    createBrowser([&](const QString &path, const std::atomic<bool> *cancel) {
+        if (!path.startsWith(slow))
+            return true;
+        ++reading;
+        // Reads until its listing is cancelled; the deadline only turns a hang into a failure.
+        const QDeadlineTimer deadline(15000);
+        while (!(cancel && cancel->load()) && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (cancel && cancel->load())
+            ++stoppedByCancel;
+        --reading;
+        return true;
+    });
+
+    browser->setLastDirectory(slow);
+    ASSERT_TRUE(waitUntil([&] { return reading == 1; }));
+    browser->setLastDirectory(other);
+    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+    EXPECT_EQ(listedNames(), QStringList{u"a.pdf"_qs});
+    ASSERT_TRUE(waitUntil([&] { return reading == 0; }));
+    EXPECT_EQ(stoppedByCancel.load(), 1);
+
+    browser->setLastDirectory(slow);
+    ASSERT_TRUE(waitUntil([&] { return reading == 1; }));
+    browser.reset();
+    EXPECT_EQ(reading.load(), 0);
+    EXPECT_EQ(stoppedByCancel.load(), 2);
 }
 
 TEST_F(BrowserFixture, UnreadableFolderListsNothing)

@@ -127,7 +127,7 @@ TEST_F(DocumentFolder, OnlyCandidatesAreTested)
 {
     QMutex mutex;
     QStringList tested;
-    const auto everything = [&](const QString &file) {
+    const auto everything = [&](const QString &file, const std::atomic<bool> *) {
         QMutexLocker lock(&mutex);
         tested.append(file);
         return true;
@@ -151,7 +151,7 @@ TEST_F(DocumentFolder, CancelStopsTheRun)
 
     std::atomic<bool> cancel{false};
     std::atomic<int> calls{0};
-    const auto cancelOnThird = [&](const QString &) {
+    const auto cancelOnThird = [&](const QString &, const std::atomic<bool> *) {
         if (++calls == 3)
             cancel = true;
         return true;

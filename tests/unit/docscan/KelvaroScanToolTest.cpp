@@ -67,11 +67,23 @@ TEST(KelvaroScanTool, ListsMarkedDocumentsOfEachFolder)
         EXPECT_TRUE(run.err.isEmpty());
     }
 
-    // A folder that cannot be read is reported; the others are still listed.
-    const ScanRun run = scan({first.filePath(u"missing"_qs), second.path()});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, (b + u'\n').toUtf8());
-    EXPECT_TRUE(run.err.contains("missing"));
+    // A folder that cannot be read is reported with the reason; the others are still listed.
+    const struct
+    {
+        QString folder;
+        QByteArray message;
+    } unreadable[] = {
+        {first.filePath(u"missing"_qs), "kelvaro-scan: cannot read the folder " +
+                                            first.filePath(u"missing"_qs).toUtf8() +
+                                            ": No such file or directory\n"},
+        {a9, "kelvaro-scan: " + a9.toUtf8() + " is a file, not a folder\n"},
+    };
+    for (const auto &c : unreadable) {
+        const ScanRun run = scan({c.folder, second.path()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, (b + u'\n').toUtf8());
+        EXPECT_EQ(run.err, c.message);
+    }
 }
 
 TEST(KelvaroScanTool, PrintsIdentifiersEscaped)
@@ -80,28 +92,72 @@ TEST(KelvaroScanTool, PrintsIdentifiersEscaped)
     ASSERT_TRUE(dir.isValid());
     const QString plain = write(dir, u"plain.pdf"_qs, marked("DOC-1", "12_AB_CD"));
     const QString odd = write(dir, u"we\tird.pdf"_qs, marked("a\\b\tc\rd\ne", "7"));
+    const QString terminal =
+        write(dir, u"\x1b[2Jclear.pdf"_qs, marked("\x01\x7f\x1b]0;t\x07", "8_\x1b[1m"));
     SamplePdfSpec cp1252 = marked("caf\xE9", "9");
     const QString accented = write(dir, u"accented.pdf"_qs, cp1252);
     const QString none = write(dir, u"none.pdf"_qs, SamplePdfSpec());
 
-    const ScanRun run = scan({u"--ids"_qs, plain, odd, accented, none});
+    const ScanRun run = scan({u"--ids"_qs, plain, odd, terminal, accented, none});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
-    const QByteArray expected = plain.toUtf8() + "\tDOC-1\tQV12_AB_CD\tAB_CD\n" +
-                                QDir(dir.path()).absoluteFilePath(u"we\\tird.pdf"_qs).toUtf8() +
-                                "\ta\\\\b\\tc\\rd\\ne\tQV7\t\n" + accented.toUtf8() +
-                                "\tcaf\xC3\xA9\tQV9\t\n" + none.toUtf8() + "\t\t\t\n";
+    const QByteArray folder = dir.path().toUtf8();
+    const QByteArray expected =
+        plain.toUtf8() + "\tDOC-1\tQV12_AB_CD\tAB_CD\n" + folder +
+        "/we\\tird.pdf\ta\\\\b\\tc\\rd\\ne\tQV7\t\n" + folder +
+        "/\\x1b[2Jclear.pdf\t\\x01\\x7f\\x1b]0;t\\x07\tQV8_\\x1b[1m\t\\x1b[1m\n" +
+        accented.toUtf8() + "\tcaf\xC3\xA9\tQV9\t\n" + none.toUtf8() + "\t\t\t\n";
     EXPECT_EQ(run.out, expected);
 }
 
-TEST(KelvaroScanTool, UnreadableFileIsReportedAndTheOthersGoOn)
+// In the listing too, a name holding a line break stays one line and no control character
+// reaches the terminal.
+TEST(KelvaroScanTool, ListingEscapesControlCharacters)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    write(dir, u"two\nlines.pdf"_qs, marked("1", "1"));
+    write(dir, u"bell\x07 and \\.pdf"_qs, marked("2", "2"));
+    const ScanRun run = scan({dir.path()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    const QByteArray folder = dir.path().toUtf8();
+    EXPECT_EQ(run.out, folder + "/bell\\x07 and \\\\.pdf\n" + folder + "/two\\nlines.pdf\n");
+}
+
+// Large real documents are read to their end: the markers stand behind 2 GiB of zeros.
+TEST(KelvaroScanTool, ReadsLargeFilesWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"large.pdf"_qs);
+    const QByteArray tail = "/FOPN_foweb/DUID(BIG-1)/SVID(QV5_G-BIG)/";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize((qint64(1) << 31) + 4096)); // sparse: no disk space taken
+    ASSERT_TRUE(file.seek(file.size()));
+    ASSERT_EQ(file.write(tail), tail.size());
+    file.close();
+
+    EXPECT_EQ(scan({dir.path()}).out, path.toUtf8() + "\n");
+    EXPECT_EQ(scan({u"--ids"_qs, path}).out, path.toUtf8() + "\tBIG-1\tQV5_G-BIG\tG-BIG\n");
+}
+
+TEST(KelvaroScanTool, UnreadableFileIsReportedWithItsReasonAndTheOthersGoOn)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString good = write(dir, u"good.pdf"_qs, marked("G", "1"));
-    const ScanRun run = scan({u"--ids"_qs, dir.filePath(u"missing.pdf"_qs), good});
+    const QString missing = dir.filePath(u"missing.pdf"_qs);
+    const QString folder = dir.filePath(u"folder.pdf"_qs);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString endless = write(dir, u"endless.pdf"_qs, marked(QByteArray(100 * 1024, 'x'), "1"));
+
+    const ScanRun run = scan({u"--ids"_qs, missing, good, folder, endless});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, good.toUtf8() + "\tG\tQV1\t\n");
-    EXPECT_TRUE(run.err.contains("missing.pdf"));
+    const QByteArray prefix = "kelvaro-scan: cannot read the identifiers of ";
+    EXPECT_EQ(run.err, prefix + missing.toUtf8() + ": No such file or directory\n" + prefix +
+                           folder.toUtf8() + ": Is a directory\n" + prefix + endless.toUtf8() +
+                           ": a read failed, or an identifier is longer than 65536 bytes\n");
 }
 
 TEST(KelvaroScanTool, UsageErrors)

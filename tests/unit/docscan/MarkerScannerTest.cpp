@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -144,12 +145,12 @@ TEST(MarkerScanner, FilesThatCannotBeReadYieldMinusOne)
     }
 }
 
-TEST(MarkerScanner, ReadErrorPartWayYieldsMinusOneAndCloses)
+TEST(MarkerScanner, ReadErrorPartWayFailsTheScanAndCloses)
 {
     FakeDocumentFiles files;
     files.add(QStringLiteral("doc"), filler(5000) + Marker);
     files.failReadAt(3000);
-    EXPECT_EQ(ScanDocument(files.opener(), QStringLiteral("doc"), Marker, 1024), -1);
+    EXPECT_EQ(ScanDocument(files.opener(), QStringLiteral("doc"), Marker, 1024), ScanFailed);
     EXPECT_EQ(files.openNow(), 0);
 
     // A marker found before the failing part is found: the scan stops reading at the marker.
@@ -159,6 +160,31 @@ TEST(MarkerScanner, ReadErrorPartWayYieldsMinusOneAndCloses)
     EXPECT_EQ(ScanDocument(early.opener(), QStringLiteral("doc"), Marker, 1024), 100);
     EXPECT_EQ(early.bytesRead(), 1024);
     EXPECT_EQ(early.openNow(), 0);
+}
+
+// A missing file, a file that cannot be read and an absent marker are three answers.
+TEST(MarkerScanner, FailureIsToldApartFromAbsence)
+{
+    FakeDocumentFiles files;
+    files.add(QStringLiteral("doc"), filler(3000));
+    EXPECT_EQ(ScanDocument(files.opener(), QStringLiteral("doc"), Marker, 1024), MarkerAbsent);
+    EXPECT_EQ(ScanDocument(files.opener(), QStringLiteral("missing"), Marker, 1024), ScanFailed);
+    files.failReadAt(0);
+    EXPECT_EQ(ScanDocument(files.opener(), QStringLiteral("doc"), Marker, 1024), ScanFailed);
+}
+
+TEST(MarkerScanner, CancelIsPolledBeforeEveryBlock)
+{
+    FakeDocumentFiles files;
+    files.add(QStringLiteral("doc"), filler(10 * 1024) + Marker);
+    std::atomic<bool> cancel{true};
+    EXPECT_EQ(ScanDocument(files.opener(), QStringLiteral("doc"), Marker, 1024, &cancel),
+              ScanFailed);
+    EXPECT_EQ(files.bytesRead(), 0);
+    cancel = false;
+    EXPECT_EQ(ScanDocument(files.opener(), QStringLiteral("doc"), Marker, 1024, &cancel),
+              10 * 1024);
+    EXPECT_EQ(files.openNow(), 0);
 }
 
 TEST(MarkerScanner, EmptyMarkerIsNeverFound)

@@ -20,9 +20,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
@@ -166,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostileDocumentTest, ReadThatFailsInTheKernelIsNoMarker)
 {
-    // A regular file whose read fails at once: the process's own memory at address 0.
+    // A regular file whose read would fail at once (the process's own memory at address 0); it
+    // reports size 0, so it is read as empty.
     const QString mem = QStringLiteral("/proc/self/mem");
     EXPECT_EQ(ScanFile(mem, "/FOPN_foweb/"), -1);
     EXPECT_FALSE(ExistsQVInfoTag(mem));
@@ -180,9 +183,10 @@ TEST_F(HostileDocumentTest, FifoAndFolderNamedAsDocumentsAreNeitherReadNorListed
     ASSERT_TRUE(QDir().mkdir(path(QStringLiteral("folder.pdf"))));
     const QString real = sample(QStringLiteral("real.pdf"), "DOC-1", "1_G");
 
-    // No writer ever opens the FIFO: a read would wait for ever.
+    // No writer ever opens the FIFO: a read would wait for ever. Named for an unlock, it is a
+    // document that cannot be read.
     EXPECT_EQ(ScanFile(fifo, "/FOPN_foweb/"), -1);
-    EXPECT_EQ(GetFOProjectID(fifo), QString());
+    EXPECT_EQ(GetFOProjectID(fifo), std::nullopt);
     EXPECT_EQ(ScanFile(path(QStringLiteral("folder.pdf")), "/FOPN_foweb/"), -1);
     EXPECT_EQ(ListMarkedDocuments(dir.path(), 2), QStringList{real});
 }
@@ -328,4 +332,119 @@ TEST_F(HostileDocumentTest, BatchGivesEachDocumentItsOwnResult)
     for (const QString &code : batch.FileErrorMessages())
         EXPECT_EQ(code, QStringLiteral("1"));
     EXPECT_EQ(batch.FileErrorGUIDs().size(), 3);
+}
+
+namespace {
+
+// The real backend, counting the bytes it hands over. A reader that should have stopped but goes
+// on meets a read failure after `limit` bytes, so a broken stop ends the test instead of hanging
+// it. `afterFirstRead` runs once, right after the first read.
+struct ReadCount
+{
+    std::atomic<qint64> bytesRead{0};
+    qint64 limit = 256 * MiB;
+    std::function<void()> afterFirstRead;
+};
+
+class CountedFile : public DocumentFile
+{
+public:
+    CountedFile(std::unique_ptr<DocumentFile> file, std::shared_ptr<ReadCount> count)
+        : m_file(std::move(file))
+        , m_count(std::move(count))
+    {}
+    qint64 read(char *data, qint64 maxSize) override
+    {
+        if (m_count->bytesRead >= m_count->limit)
+            return -1;
+        const qint64 n = m_file->read(data, maxSize);
+        if (n > 0 && m_count->bytesRead.fetch_add(n) == 0 && m_count->afterFirstRead)
+            m_count->afterFirstRead();
+        return n;
+    }
+    bool seek(qint64 offset) override { return m_file->seek(offset); }
+
+private:
+    std::unique_ptr<DocumentFile> m_file;
+    std::shared_ptr<ReadCount> m_count;
+};
+
+DocumentOpener countingOpener(std::shared_ptr<ReadCount> count)
+{
+    return [count](const QString &name) -> std::unique_ptr<DocumentFile> {
+        std::unique_ptr<DocumentFile> file = OpenDocumentFile(name);
+        if (!file)
+            return nullptr;
+        return std::make_unique<CountedFile>(std::move(file), count);
+    };
+}
+
+} // namespace
+
+// A kernel file reports size 0 and reads for ever: it is read as the empty file it claims to be,
+// also behind a symbolic link named like a document.
+TEST_F(HostileDocumentTest, EndlessKernelFileIsEmpty)
+{
+    const QString link = path(QStringLiteral("x.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"), link));
+    const QString real = sample(QStringLiteral("real.pdf"), "DOC-1", "1_G");
+
+    const auto count = std::make_shared<ReadCount>();
+    count->limit = 16 * MiB;
+    const DocumentOpener open = countingOpener(count);
+    EXPECT_EQ(ScanDocument(open, link, FileOpenMarker), MarkerAbsent);
+    EXPECT_FALSE(HasQVInfoTag(open, link, ScanBlockSize));
+    EXPECT_EQ(ReadFOProjectID(open, link, ScanBlockSize), QString());
+    EXPECT_EQ(count->bytesRead.load(), 0);
+
+    const DocumentTest counted = [&](const QString &file, const std::atomic<bool> *cancel) {
+        return HasQVInfoTag(open, file, ScanBlockSize, cancel);
+    };
+    EXPECT_EQ(ListMarkedDocuments(dir.path(), 2, nullptr, counted), QStringList{real});
+    EXPECT_EQ(count->bytesRead.load(), QFileInfo(real).size() * 2);
+}
+
+// Bytes written after the open are not read: a file that grows while it is scanned ends where it
+// ended when it was opened.
+TEST_F(HostileDocumentTest, FileIsReadNoFurtherThanItsSizeAtTheOpen)
+{
+    const QString grown = path(QStringLiteral("grown.pdf"));
+    QFile writer(grown);
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+    ASSERT_EQ(writer.write("%PDF-1.4\n"), 9);
+    ASSERT_TRUE(writer.flush());
+
+    const std::unique_ptr<DocumentFile> file = OpenDocumentFile(grown);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(writer.write("/FOPN_foweb/ /SVID(QV1)/"));
+    ASSERT_TRUE(writer.flush());
+    char buffer[256];
+    EXPECT_EQ(file->read(buffer, sizeof buffer), 9);
+    EXPECT_EQ(file->read(buffer, sizeof buffer), 0);
+    // After a seek the bound still holds.
+    ASSERT_TRUE(file->seek(4));
+    EXPECT_EQ(file->read(buffer, sizeof buffer), 5);
+    EXPECT_EQ(file->read(buffer, sizeof buffer), 0);
+    // A new open sees the file as it is now.
+    EXPECT_TRUE(ExistsQVInfoTag(grown));
+}
+
+// Cancelling a listing stops the test of a huge file within a block, whether the listing is
+// cancelled between its files or inside one.
+TEST_F(HostileDocumentTest, CancelStopsTheScanOfAHugeFileWithinABlock)
+{
+    constexpr qint64 GiB = 1024 * MiB;
+    sparseDocument(QStringLiteral("huge.pdf"), "%PDF-1.4\n", 4 * GiB);
+
+    std::atomic<bool> cancel{false};
+    const auto count = std::make_shared<ReadCount>();
+    count->limit = 4 * GiB + 1; // the whole file, never more
+    count->afterFirstRead = [&cancel] { cancel = true; };
+    const DocumentOpener open = countingOpener(count);
+    const DocumentTest counted = [&](const QString &file, const std::atomic<bool> *flag) {
+        return HasQVInfoTag(open, file, ScanBlockSize, flag);
+    };
+
+    EXPECT_EQ(ListMarkedDocuments(dir.path(), 1, &cancel, counted), std::nullopt);
+    EXPECT_EQ(count->bytesRead.load(), ScanBlockSize);
 }

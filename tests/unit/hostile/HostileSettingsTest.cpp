@@ -57,7 +57,7 @@ protected:
 
 } // namespace
 
-TEST_F(HostileSettingsTest, FolderThatCannotBeCreatedStoresNothingAndReadingGoesOn)
+TEST_F(HostileSettingsTest, FolderThatCannotBeCreatedReadsDefaultsAndStoresNothing)
 {
     // Root may write anywhere; but nothing can be created below a regular file.
     const QString blocker = dir.filePath(QStringLiteral("not-a-folder"));
@@ -67,8 +67,11 @@ TEST_F(HostileSettingsTest, FolderThatCannotBeCreatedStoresNothingAndReadingGoes
     useConfigHome(blocker);
 
     RelicorSettings settings{QStringLiteral("kept"), QStringLiteral("/kept"), QStringLiteral("k")};
-    EXPECT_FALSE(ReadRegistry(*CreateUserSettingsStore(), settings));
-    EXPECT_EQ(settings.InstallLanguage, QStringLiteral("kept"));
+    EXPECT_TRUE(ReadRegistry(*CreateUserSettingsStore(), settings));
+    // The language names the texts: an empty one would ask for "HelpLink_.txt".
+    EXPECT_EQ(settings.InstallLanguage, DefaultInstallLanguage);
+    EXPECT_EQ(settings.LastDirectory, DefaultLastDirectory());
+    EXPECT_EQ(settings.SupportMailAddress, QString());
     settings.LastDirectory = QStringLiteral("/somewhere");
     EXPECT_FALSE(WriteRegistry(*CreateUserSettingsStore(), settings));
     EXPECT_TRUE(QFileInfo(blocker).isFile());
@@ -172,7 +175,7 @@ TEST_F(BrowserFixture, SavedFolderWithControlCharactersOpensOnlyWhenItIsAFolder)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
 
-    createBrowser([](const QString &) { return false; });
+    createBrowser([](const QString &, const std::atomic<bool> *) { return false; });
     openAndWait(odd);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(browser->listedFolder(), odd);

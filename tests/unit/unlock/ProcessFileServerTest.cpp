@@ -4,6 +4,7 @@
 // instead of waited.
 #include "ExpectedStatusLines.h"
 #include "SamplePdf.h"
+#include "docscan/DocumentIdentifiers.h"
 #include "fakes/FakeBatchView.h"
 #include "fakes/FakeUnlockView.h"
 #include "hostinfo/HostInfo.h"
@@ -18,10 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
@@ -183,6 +186,42 @@ TEST_F(ProcessFileServerTest, DocumentWhoseIdentifierCannotBeReadGivesCodeOne)
     EXPECT_EQ(view.lines, (QStringList{Analyzing, QStringLiteral("The document \"") + path +
                                                       QStringLiteral("\" could not be read.")}));
     EXPECT_EQ(server.connectionCount(), 0);
+}
+
+// A listed document that is deleted, renamed or made unreadable before its unlock "could not be
+// read": it is no document without an ID. The tests run as root, whom permissions do not stop,
+// so the unreadable file is one whose open fails in the file seam.
+TEST_F(ProcessFileServerTest, DocumentGoneOrUnreadableAtUnlockTimeCouldNotBeRead)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &)> change;
+        DocumentOpener open;
+    } cases[] = {
+        {"deleted", [](const QString &path) { ASSERT_TRUE(QFile::remove(path)); },
+         OpenDocumentFile},
+        {"renamed",
+         [](const QString &path) { ASSERT_TRUE(QFile::rename(path, path + u".moved"_qs)); },
+         OpenDocumentFile},
+        {"unreadable", [](const QString &) {},
+         [](const QString &) -> std::unique_ptr<DocumentFile> { return nullptr; }},
+    };
+    for (const auto &c : cases) {
+        const QString path = document(QString::fromLatin1(c.name) + u".pdf"_qs, "DOC-42", "12");
+        ASSERT_TRUE(ExistsQVInfoTag(path)) << c.name; // listed by the browser
+        c.change(path);
+        CountedPauses seamed(client, c.open);
+        TDocumentRecord rec;
+        rec.Filename = path;
+
+        EXPECT_EQ(ProcessFile(rec, fileGUID, view, seamed), 1) << c.name;
+
+        EXPECT_EQ(view.lines, (QStringList{Analyzing, QStringLiteral("The document \"") + path +
+                                                          QStringLiteral("\" could not be read.")}))
+            << c.name;
+        EXPECT_EQ(server.connectionCount(), 0) << c.name;
+    }
 }
 
 TEST_F(ProcessFileServerTest, MachineWithoutVolumeSerialGivesCodeTwo)

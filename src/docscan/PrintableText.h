@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// text with every control character escaped, for names printed on a terminal or in a line of a
+// script's output: a name holding a line break stays one line, an ESC never reaches the terminal.
+// Backslash, tab, CR and LF become \\, \t, \r and \n; the other C0 characters and DEL become
+// \xHH (two lower-case hexadecimal digits). Everything else is kept, so the text reads back
+// unambiguously. Shared by the command-line tools.
+QString EscapeControlCharacters(const QString &text);

@@ -1,0 +1,37 @@
+#include "docscan/PrintableText.h"
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EscapeControlCharacters, EscapesEveryControlCharacterAndNothingElse)
+{
+    const struct
+    {
+        QString text;
+        QString expected;
+    } cases[] = {
+        {u"Annual Report 2025.pdf"_qs, u"Annual Report 2025.pdf"_qs},
+        {u"caf\u00E9 \u20AC \u00A0 \U0001F600"_qs, u"caf\u00E9 \u20AC \u00A0 \U0001F600"_qs},
+        {u"a\\b"_qs, u"a\\\\b"_qs},
+        {u"\\n is not a line break"_qs, u"\\\\n is not a line break"_qs},
+        {u"two\nlines\r\tand a tab"_qs, u"two\\nlines\\r\\tand a tab"_qs},
+        {u"\x1b[31mred\x1b[0m"_qs, u"\\x1b[31mred\\x1b[0m"_qs},
+        {QString(QChar(u'\0')) + u"\x7f\x1f"_qs, u"\\x00\\x7f\\x1f"_qs},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(EscapeControlCharacters(c.text), c.expected) << c.text.toStdString();
+
+    // Every C0 character and DEL is escaped; nothing printable is.
+    for (char16_t u = 0; u < 0x100; ++u) {
+        const QString escaped = EscapeControlCharacters(QString(QChar(u)));
+        const bool control = u < 0x20 || u == 0x7F;
+        EXPECT_EQ(escaped.startsWith(u'\\'), control || u == u'\\') << int(u);
+        for (const QChar c : escaped)
+            EXPECT_FALSE(c.unicode() < 0x20 || c.unicode() == 0x7F) << int(u);
+    }
+}
+
+} // namespace
