@@ -13,8 +13,9 @@ QString DefaultLastDirectory()
 
 bool ReadRegistry(SettingsStore &store, RelicorSettings &settings)
 {
-    if (!store.createParent())
-        return false;
+    // A parent location that cannot be created holds no values: each setting takes its default,
+    // and only the store at the end of the run fails.
+    const bool parentExists = store.createParent();
 
     struct Item
     {
@@ -29,7 +30,7 @@ bool ReadRegistry(SettingsStore &store, RelicorSettings &settings)
     };
 
     for (const Item &item : items) {
-        const SettingsValue v = store.value(item.name);
+        const SettingsValue v = parentExists ? store.value(item.name) : SettingsValue::missing();
         switch (v.kind) {
         case SettingsValue::Kind::Missing:
             settings.*item.field = item.defaultValue;

@@ -29,7 +29,8 @@ QString DefaultLastDirectory();
 // SupportMailAddress. A missing value takes its default; an existing empty
 // one stays empty. A value that is not a single text stops the reading: that
 // field and every later one keep their previous content and the result is
-// false. The first read creates the store's parent location.
+// false. The first read creates the store's parent location; when it cannot
+// be created, every value reads as missing.
 bool ReadRegistry(SettingsStore &store, RelicorSettings &settings);
 
 // Stores LastDirectory (the only setting the program writes). True when stored.

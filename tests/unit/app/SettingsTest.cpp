@@ -196,7 +196,7 @@ TEST_F(IniStoreTest, UnwritableStoreReportsFailure)
     QFile::setPermissions(parentDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-TEST_F(IniStoreTest, ParentThatCannotBeCreatedFailsTheRead)
+TEST_F(IniStoreTest, ParentThatCannotBeCreatedReadsDefaultsAndFailsOnlyTheWrite)
 {
     // A plain file where the parent folder should be.
     QFile blocker(parentDir());
@@ -204,9 +204,12 @@ TEST_F(IniStoreTest, ParentThatCannotBeCreatedFailsTheRead)
     blocker.close();
     IniSettingsStore store(filePath());
     RelicorSettings s = Previous;
-    EXPECT_FALSE(ReadRegistry(store, s));
-    EXPECT_EQ(s.InstallLanguage, Previous.InstallLanguage);
+    EXPECT_TRUE(ReadRegistry(store, s));
+    EXPECT_EQ(s.InstallLanguage, "english");
+    EXPECT_EQ(s.LastDirectory, QDir::homePath());
+    EXPECT_EQ(s.SupportMailAddress, "");
     EXPECT_FALSE(WriteRegistry(store, s));
+    EXPECT_TRUE(QFileInfo(parentDir()).isFile());
 }
 
 TEST(UserSettingsFilePath, FollowsXdgConfigHome)
@@ -251,15 +254,18 @@ TEST(ReadRegistryOrder, TextEndsAtItsFirstNullCharacter)
     EXPECT_EQ(s.LastDirectory, "/srv");
 }
 
-TEST(ReadRegistryOrder, ParentFailureReadsNothing)
+TEST(ReadRegistryOrder, ParentFailureTakesEveryDefault)
 {
     FakeSettingsStore store;
     store.parentCreatable = false;
     store.setTextValue("InstallLanguage", "danish");
-    RelicorSettings s;
-    EXPECT_FALSE(ReadRegistry(store, s));
+    store.setWrongType("LastDirectory");
+    RelicorSettings s = Previous;
+    EXPECT_TRUE(ReadRegistry(store, s));
     EXPECT_TRUE(store.valueNamesRead.isEmpty());
-    EXPECT_TRUE(s.InstallLanguage.isEmpty());
+    EXPECT_EQ(s.InstallLanguage, "english");
+    EXPECT_EQ(s.LastDirectory, DefaultLastDirectory());
+    EXPECT_EQ(s.SupportMailAddress, "");
 }
 
 TEST(WriteRegistryFake, WritesOnlyTheLastDirectory)
