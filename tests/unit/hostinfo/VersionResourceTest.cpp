@@ -125,28 +125,58 @@ TEST(VersionResource, DamagedRecordsFindNothing)
 }
 
 // Every cut and every single-byte change of a real record is read without leaving
-// the bytes given (the sanitizer builds watch the reads).
+// the bytes given (the sanitizer builds watch the reads), and reads as sense allows: a
+// cut record is shorter than its root block says, so nothing in it is found; a change
+// behind the fixed-information block leaves that block as it was.
 TEST(VersionResource, SurvivesEveryCutAndByteChange)
 {
     const QByteArray good = encode(programSource());
-    const auto queryAll = [](const QByteArray &bytes) {
+    const VersionResource whole(good);
+    const std::optional<FixedFileInfo> goodFixed = whole.fixedFileInfo();
+    ASSERT_TRUE(goodFixed.has_value());
+    const QString releaseDate = QStringLiteral("\\StringFileInfo\\040904E4\\ReleaseDate");
+    ASSERT_TRUE(whole.queryString(releaseDate).has_value());
+    const qsizetype signatureAt = good.indexOf(QByteArray("\xBD\x04\xEF\xFE", 4));
+    ASSERT_GT(signatureAt, 0);
+    const qsizetype fixedEnd = signatureAt + 52;
+    // The root block spans the whole record: every cut leaves it short.
+    ASSERT_EQ(qFromLittleEndian<quint16>(good.constData()), good.size());
+
+    struct Read
+    {
+        std::optional<FixedFileInfo> fixed;
+        std::optional<QByteArray> translation;
+        std::optional<QString> releaseDate;
+        std::optional<QString> missing;
+    };
+    const auto queryAll = [&](const QByteArray &bytes) {
         const QByteArray exact(bytes.constData(), bytes.size());
         const VersionResource resource(exact);
-        (void)resource.fixedFileInfo();
-        (void)resource.queryValue(QStringLiteral("\\VarFileInfo\\Translation"));
-        (void)resource.queryString(QStringLiteral("\\StringFileInfo\\040904E4\\ReleaseDate"));
-        (void)resource.queryString(QStringLiteral("\\StringFileInfo\\040904E4\\Missing"));
+        return Read{resource.fixedFileInfo(),
+                    resource.queryValue(QStringLiteral("\\VarFileInfo\\Translation")),
+                    resource.queryString(releaseDate),
+                    resource.queryString(QStringLiteral("\\StringFileInfo\\040904E4\\Missing"))};
     };
-    for (qsizetype size = 0; size < good.size(); ++size)
-        queryAll(good.left(size));
+    for (qsizetype size = 0; size < good.size(); ++size) {
+        const Read read = queryAll(good.left(size));
+        EXPECT_EQ(read.fixed, std::nullopt) << "cut at " << size;
+        EXPECT_EQ(read.translation, std::nullopt) << "cut at " << size;
+        EXPECT_EQ(read.releaseDate, std::nullopt) << "cut at " << size;
+        EXPECT_EQ(read.missing, std::nullopt) << "cut at " << size;
+    }
     for (qsizetype at = 0; at < good.size(); ++at) {
         for (const char value : {'\x00', '\x01', '\x7F', '\xFF'}) {
             QByteArray bytes = good;
             bytes[at] = value;
-            queryAll(bytes);
+            const Read read = queryAll(bytes);
+            if (at >= fixedEnd) {
+                ASSERT_TRUE(read.fixed.has_value()) << "change at " << at;
+                EXPECT_EQ(read.fixed->fileVersion, goodFixed->fileVersion) << "change at " << at;
+                EXPECT_EQ(read.fixed->productVersion, goodFixed->productVersion)
+                    << "change at " << at;
+            }
         }
     }
-    SUCCEED();
 }
 
 TEST(VersionRecordSource, RejectsInvalidSources)
