@@ -3,16 +3,22 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <array>
 
 namespace {
+
+bool isPrintableAscii(char16_t u)
+{
+    return u >= 0x20 && u < 0x7F;
+}
 
 QByteArray pdfText(const QString &text)
 {
     QByteArray out;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const char byte = (u >= 0x20 && u < 0x7F) ? char(u) : '?';
+        const char byte = isPrintableAscii(u) ? char(u) : '?';
         if (byte == '(' || byte == ')' || byte == '\\')
             out.append('\\');
         out.append(byte);
@@ -144,4 +150,10 @@ bool WriteSamplePdf(const QString &path, const SamplePdfSpec &spec)
     if (file.write(bytes) != bytes.size())
         return false;
     return file.commit();
+}
+
+bool IsWritableSampleText(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return isPrintableAscii(c.unicode()); });
 }

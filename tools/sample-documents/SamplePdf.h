@@ -55,6 +55,9 @@ struct SamplePdfSpec
     QString text = QStringLiteral("Kelvaro sample document");
 };
 
+// True when every character of text can stand on the page as it is: printable ASCII.
+bool IsWritableSampleText(const QString &text);
+
 // The document's bytes. Marker-free by construction except where spec asks for markers.
 QByteArray MakeSamplePdf(const SamplePdfSpec &spec);
 

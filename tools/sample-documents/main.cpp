@@ -28,7 +28,8 @@ Options:
   --size BYTES         pad the file with pseudo-random bytes (never "/") to this
                        size; suffixes K, M, G (powers of 1024) are accepted
   --padding-first      put the padding before the markers (default: after)
-  --text TEXT          the line of text on the page (printable ASCII)
+  --text TEXT          the line of text on the page (printable ASCII only;
+                       other text is refused)
   -h, --help           show this help
 
 Exit status: 0 on success, 1 when the file cannot be written, 2 on a usage error.
@@ -95,6 +96,8 @@ int main(int argc, char **argv)
             } else if (arg == QLatin1String("--svid")) {
                 spec.serviceId = v->toUtf8();
             } else if (arg == QLatin1String("--text")) {
+                if (!IsWritableSampleText(*v))
+                    return usageError(QLatin1String("--text takes printable ASCII only"));
                 spec.text = *v;
             } else if (arg == QLatin1String("--size")) {
                 const std::optional<qint64> size = parseSize(*v);

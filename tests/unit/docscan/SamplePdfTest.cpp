@@ -3,7 +3,10 @@
 
 #include "SamplePdf.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,40 @@ TEST(SamplePdf, TextIsEscaped)
     SamplePdfSpec spec;
     spec.text = u"a(b)c\\d\u00E9"_qs;
     EXPECT_TRUE(MakeSamplePdf(spec).contains("(a\\(b\\)c\\\\d?) Tj"));
+}
+
+// The maker refuses a page text it could not write as given, rather than writing "?" for it and
+// reporting success.
+TEST(SamplePdfTool, RefusesTextItCannotWrite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        QString text;
+        int exitCode;
+    } cases[] = {
+        {u"Annual Report (2025) \\ ~"_qs, 0},
+        {u"Caf\u00E9"_qs, 2},
+        {u"\u20AC 10"_qs, 2},
+        {u"tab\there"_qs, 2},
+        {u"delete\x7f"_qs, 2},
+    };
+    int serial = 0;
+    for (const auto &c : cases) {
+        const QString output = dir.filePath(QStringLiteral("sample%1.pdf").arg(++serial));
+        QProcess tool;
+        tool.start(QStringLiteral(KELVARO_SAMPLE_PDF_BINARY), {u"--text"_qs, c.text, output});
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        EXPECT_EQ(tool.exitCode(), c.exitCode) << c.text.toStdString();
+        EXPECT_EQ(QFileInfo::exists(output), c.exitCode == 0) << c.text.toStdString();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(tool.readAllStandardError().contains("printable ASCII"));
+        }
+    }
+    QFile written(dir.filePath(u"sample1.pdf"_qs));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("(Annual Report \\(2025\\) \\\\ ~) Tj"));
 }
 
 } // namespace
