@@ -86,7 +86,7 @@ int listDocuments(const QStringList &dirs, int jobs)
     for (const QString &dir : dirs) {
         QString error;
         const std::optional<QStringList> documents =
-            ListMarkedDocuments(dir, jobs, nullptr, ExistsQVInfoTag, &error);
+            ListMarkedDocuments(dir, jobs, nullptr, ExistsQVInfoTag, {}, &error);
         if (!documents) {
             const QFileInfo info(dir);
             if (info.exists() && !info.isDir())

@@ -202,7 +202,7 @@ public:
     }
     DocumentTest test()
     {
-        return [this](const QString &path) {
+        return [this](const QString &path, const std::atomic<bool> *) {
             const QString name = QFileInfo(path).fileName();
             while (!FGates.at(name))
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));

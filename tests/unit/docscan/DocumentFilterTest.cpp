@@ -181,7 +181,7 @@ TEST(DocumentFilter, SmallestFilesAreTestedFirstAndEachIsFoundAsItsTestEnds)
     const QString unmarked = dir.filePath(u"c.pdf"_qs);
 
     QStringList events;
-    const auto test = [&](const QString &path) {
+    const auto test = [&](const QString &path, const std::atomic<bool> *) {
         events.append(u"test "_qs + QFileInfo(path).fileName());
         return path != unmarked;
     };
