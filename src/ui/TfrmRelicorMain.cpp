@@ -3,12 +3,12 @@
 #include "app/DesktopServices.h"
 #include "app/HelpLinks.h"
 #include "app/Settings.h"
-#include "ui/TfrmAboutBox.h"
 #include "hostinfo/DeferredQuit.h"
 #include "hostinfo/HostInfo.h"
 #include "server/HttpClient.h"
 #include "server/ServerTransport.h"
 #include "server/UpdateCheck.h"
+#include "ui/TfrmAboutBox.h"
 #include "ui/WindowHeader.h"
 #include "ui/WindowLook.h"
 #include "ui/browser/DocumentBrowser.h"
@@ -34,6 +34,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -178,6 +179,11 @@ void TfrmRelicorMain::createWizard()
     lblInfoLink->setGeometry(144, 445, 369, 14);
     lblInfoLink->setFont(Look::arial(11));
     connect(lblInfoLink, &LinkLabel::linkClicked, this, &TfrmRelicorMain::lblInfoLinkLinkClick);
+
+    // Tab follows the reading order: the page, then the bar from left to right, where the
+    // notice sits between Help and the buttons right of it.
+    JvWizard1->placeButtonsLastInTabOrder();
+    setTabOrder(JvWizard1->button(bkHelp), lblInfoLink);
 
     for (WizardPage *page : std::initializer_list<WizardPage *>{
              PageWelcome, PageSelectDocuments, PageConfirmDocuments, PageProcessDocuments,

@@ -1,9 +1,10 @@
 #include "ui/WindowHeader.h"
 
 #include "ui/WindowLook.h"
+#include "ui/widgets/PictureButton.h"
 
+#include <QEvent>
 #include <QLabel>
-#include <QMouseEvent>
 
 WindowHeader::WindowHeader(QSize size, QWidget *parent)
     : GradientHeaderPanel(parent)
@@ -17,33 +18,30 @@ WindowHeader::WindowHeader(QSize size, QWidget *parent)
     imgServerIcon->move(8, 8);
     imgServerIcon->installEventFilter(this);
 
-    imgCloseIcon = Look::pictureLabel(QStringLiteral("imgCloseIcon"), QStringLiteral("close-icon"),
-                                      QSize(32, 30), this);
-    imgCloseIcon->move(size.width() - 37, 10);
+    // A picture that the keyboard reaches too (Tab, then Space or Enter) and a screen reader
+    // reads as a button named by its hint.
+    imgCloseIcon =
+        new PictureButton(Look::picture(QStringLiteral("close-icon"), QSize(32, 30)), this);
+    imgCloseIcon->setObjectName(QStringLiteral("imgCloseIcon"));
+    imgCloseIcon->setGeometry(size.width() - 37, 10, 32, 30);
     imgCloseIcon->setToolTip(QStringLiteral("Terminate the application"));
+    imgCloseIcon->setAccessibleName(imgCloseIcon->toolTip());
     imgCloseIcon->setCursor(Qt::PointingHandCursor);
-    imgCloseIcon->installEventFilter(this);
+    connect(imgCloseIcon, &QAbstractButton::clicked, this, &WindowHeader::closeIconClicked);
 }
 
 // The icons go down with the band's children, after this part of the band is gone.
 WindowHeader::~WindowHeader()
 {
     imgServerIcon->removeEventFilter(this);
-    imgCloseIcon->removeEventFilter(this);
+    disconnect(imgCloseIcon, nullptr, this, nullptr);
 }
 
 bool WindowHeader::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != imgCloseIcon && watched != imgServerIcon)
+    if (watched != imgServerIcon)
         return GradientHeaderPanel::eventFilter(watched, event);
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-        return true;
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (watched == imgCloseIcon && mouse->button() == Qt::LeftButton &&
-            imgCloseIcon->rect().contains(mouse->position().toPoint()))
-            emit closeIconClicked();
-        return true;
-    }
-    return false;
+    return event->type() == QEvent::MouseButtonPress ||
+           event->type() == QEvent::MouseButtonDblClick ||
+           event->type() == QEvent::MouseButtonRelease;
 }

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/GradientHeaderPanel.h"
 
+class PictureButton;
 class QLabel;
 
 // The window's header band: the program icon, the caption and the close icon. A press on the
@@ -16,7 +17,7 @@ public:
     ~WindowHeader() override;
 
 signals:
-    // A left click on the close icon, released over it.
+    // A left click on the close icon, released over it, or Space or Enter on it.
     void closeIconClicked();
 
 protected:
@@ -24,5 +25,5 @@ protected:
 
 private:
     QLabel *imgServerIcon = nullptr;
-    QLabel *imgCloseIcon = nullptr;
+    PictureButton *imgCloseIcon = nullptr;
 };

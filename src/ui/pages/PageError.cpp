@@ -2,6 +2,7 @@
 
 #include "ui/WindowLook.h"
 #include "ui/widgets/CaptionPanel.h"
+#include "ui/widgets/MenuLabel.h"
 #include "unlock/FailureReview.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@ QListWidget *newList(QWidget *parent)
 {
     auto *list = new QListWidget(parent);
     list->setObjectName(QStringLiteral("chlFailedFiles"));
+    list->setAccessibleName(QStringLiteral("Documents not unlocked"));
     return list;
 }
 
@@ -39,15 +41,15 @@ PageError::PageError(QWidget *parent)
     JvCaptionPanel1 = new CaptionPanel(body());
     JvCaptionPanel1->setObjectName(QStringLiteral("JvCaptionPanel1"));
     JvCaptionPanel1->setCaption(QStringLiteral("Error message"));
-    Label5 = Look::plainLabel(QStringLiteral("Label5"), QStringLiteral("Error message"),
-                              JvCaptionPanel1->body());
+    // Tab reaches the line; the Menu key or Shift+F10 opens its menu there, the mouse's
+    // context menu at the pointer.
+    Label5 = new MenuLabel(QStringLiteral("Error message"), JvCaptionPanel1->body());
+    Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setToolTip(ErrorMessageHint);
     Label5->setWordWrap(true);
     Label5->setCursor(Qt::PointingHandCursor);
     Label5->installEventFilter(this);
-    Label5->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Label5, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { popupMessageMenu(Label5->mapToGlobal(pos)); });
+    connect(Label5, &MenuLabel::menuRequested, this, &PageError::popupMessageMenu);
     auto *panelColumn = new QVBoxLayout(JvCaptionPanel1->body());
     panelColumn->addWidget(Label5);
     JvCaptionPanel1->setFixedHeight(64);
@@ -168,7 +170,9 @@ void PageError::showBalloonHint(const QString &text, int hideAfterMsec, const QP
 
 void PageError::popupMessageMenu(const QPoint &globalPos)
 {
-    PopupMenu2->popup(globalPos);
+    // A window system that sends its own request for the Menu key asks a second time.
+    if (!PopupMenu2->isVisible())
+        PopupMenu2->popup(globalPos);
 }
 
 bool PageError::eventFilter(QObject *watched, QEvent *event)

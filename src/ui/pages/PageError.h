@@ -5,6 +5,7 @@
 
 class CaptionPanel;
 class QCheckBox;
+class MenuLabel;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -38,7 +39,7 @@ public:
 
     // BalloonHint1, centred below `anchor` (global), hiding itself after `hideAfterMsec`.
     void showBalloonHint(const QString &text, int hideAfterMsec, const QPoint &anchor);
-    // PopupMenu2 with its top-left corner at `globalPos`.
+    // PopupMenu2 with its top-left corner at `globalPos`, unless it is open already.
     void popupMessageMenu(const QPoint &globalPos);
 
 signals:
@@ -60,7 +61,7 @@ private:
     QListWidget *chlFailedFiles = nullptr;
     ListWidgetCheckList FCheckList;
     CaptionPanel *JvCaptionPanel1 = nullptr;
-    QLabel *Label5 = nullptr;
+    MenuLabel *Label5 = nullptr;
     QCheckBox *chbShowErrorMsg = nullptr;
     QLabel *BalloonHint1 = nullptr;
     QTimer *FBalloonHintTimer = nullptr;

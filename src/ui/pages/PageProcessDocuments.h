@@ -4,7 +4,7 @@
 #include "unlock/UnlockView.h"
 
 class QLabel;
-class QPlainTextEdit;
+class StatusLinesView;
 class WaitingGradient;
 
 // The processing page: the status lines of the document being unlocked, the online indicator,
@@ -35,7 +35,7 @@ public:
     void setWaitingBarVisible(bool visible);
 
 private:
-    QPlainTextEdit *memProcessStatus = nullptr;
+    StatusLinesView *memProcessStatus = nullptr;
     QLabel *imgOnlineStatus = nullptr;
     QLabel *imgOnline = nullptr;
     QLabel *imgOffline = nullptr;

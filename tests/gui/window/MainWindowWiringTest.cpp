@@ -7,12 +7,12 @@
 
 #include "app/HelpLinks.h"
 #include "app/Settings.h"
-#include "ui/TfrmAboutBox.h"
 #include "fakes/FakeDesktopServices.h"
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeUnlockServices.h"
 #include "server/PermissionProtocol.h"
 #include "server/UpdateCheck.h"
+#include "ui/TfrmAboutBox.h"
 #include "ui/browser/DocumentBrowser.h"
 #include "ui/browser/DocumentListModel.h"
 #include "ui/browser/DocumentListView.h"
@@ -49,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -848,5 +849,258 @@ TEST_F(UnlockRunTest, ClosingDuringTheBatchKeepsTheWindowAndPopsUpNothing)
     EXPECT_EQ(quits, 2);
     EXPECT_FALSE(child("BalloonHint1")->isVisible());
 }
+
+// --- Keyboard alone ----------------------------------------------------------------------------
+
+// Every action of every page, done with the keys alone. Each case reaches its page by keys and
+// then does the action by keys; every key goes where a keyboard sends it: the open menu, the
+// modal box, or else the focused control.
+struct KeyboardCase
+{
+    const char *page;
+    const char *action;
+    const char *keys; // blank-separated; "Tab>name" presses Tab until the focus is in `name`
+    std::function<void(class KeyboardAlone &)> expect;
+    std::function<void(class KeyboardAlone &)> before = nullptr;
+    friend void PrintTo(const KeyboardCase &c, std::ostream *os)
+    {
+        *os << c.page << ": " << c.action;
+    }
+};
+
+class KeyboardAlone : public UnlockRunTest, public ::testing::WithParamInterface<KeyboardCase>
+{
+public:
+    // What the cases look at and set.
+    using UnlockRunTest::child;
+    using UnlockRunTest::desktop;
+    using UnlockRunTest::docs;
+    using UnlockRunTest::itemChecks;
+    using UnlockRunTest::itemTexts;
+    using UnlockRunTest::onRequest;
+    using UnlockRunTest::quits;
+    using UnlockRunTest::refuseB;
+    using UnlockRunTest::settings;
+    using UnlockRunTest::shownButtons;
+    using UnlockRunTest::updateReply;
+    using UnlockRunTest::window;
+
+    // The focus is in the widget named `name`, or in one of its children.
+    bool focusIn(const QString &name) const
+    {
+        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (w->objectName() == name)
+                return true;
+        return false;
+    }
+
+    void press(const QString &keys)
+    {
+        for (const QString &step : keys.split(' ', Qt::SkipEmptyParts)) {
+            if (step.startsWith("Tab>")) {
+                const QString name = step.mid(4);
+                for (int tabs = 0; tabs < 40 && !focusIn(name); ++tabs)
+                    pressOne(QKeySequence(Qt::Key_Tab));
+                ASSERT_TRUE(focusIn(name)) << "Tab never reaches " << name.toStdString();
+                continue;
+            }
+            const QKeySequence key = QKeySequence::fromString(step);
+            ASSERT_EQ(key.count(), 1) << step.toStdString();
+            pressOne(key);
+        }
+    }
+
+    // How a page is reached from the start, by keys: select every document, uncheck "b.pdf" for
+    // a run without failures.
+    static QString way(const QString &page)
+    {
+        const QString confirm = "Return Tab>ShellListView1 Ctrl+A Return";
+        const QMap<QString, QString> ways{
+            {"PageWelcome", ""},
+            {"PageSelectDocuments", "Return"},
+            {"PageConfirmDocuments", confirm},
+            {"PageError", confirm + " Return"},
+            {"PageSuccess", confirm + " Tab>chlSelectedFiles Down Space Return"},
+            {"PageCancel", "Esc"},
+            {"PageHelp", "Alt+H"},
+        };
+        return ways.value(page);
+    }
+
+    QTimer modalCloser;
+    QString modalSeen;
+
+private:
+    void pressOne(const QKeySequence &key)
+    {
+        QWidget *target = QApplication::activePopupWidget();
+        if (!target)
+            target = QApplication::focusWidget();
+        if (!target)
+            target = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                       : window.get();
+        QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
+        // A button's letter presses it as a click seen on the screen: down now, clicked a
+        // moment later.
+        ASSERT_TRUE(waitUntil([this] {
+            const QList<QAbstractButton *> buttons = window->findChildren<QAbstractButton *>();
+            return std::none_of(buttons.cbegin(), buttons.cend(),
+                                [](const QAbstractButton *b) { return b->isDown(); });
+        }));
+    }
+};
+
+TEST_P(KeyboardAlone, EveryActionOfEveryPageWorksFromTheKeys)
+{
+    const KeyboardCase &c = GetParam();
+    writeDocument("a.pdf");
+    writeDocument("b.pdf");
+    writeDocument("c.pdf");
+    if (c.before)
+        c.before(*this);
+    create();
+    window->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }));
+    press(way(c.page));
+    ASSERT_EQ(active(), c.page);
+    press(c.keys);
+    c.expect(*this);
+}
+
+void expectPage(KeyboardAlone &t, const char *page)
+{
+    EXPECT_EQ(ActivePageName(*t.window->wizard()), page);
+}
+
+std::function<void(KeyboardAlone &)> goesTo(const char *page)
+{
+    return [page](KeyboardAlone &t) { expectPage(t, page); };
+}
+
+// The program ends through Finish or the close icon, which save the last folder.
+void endsSaving(KeyboardAlone &t)
+{
+    EXPECT_EQ(t.quits, 1);
+    EXPECT_EQ(t.settings->valueNamesWritten, QStringList{"LastDirectory"});
+}
+
+std::function<void(KeyboardAlone &)> opens(std::function<QString()> address)
+{
+    return [address](KeyboardAlone &t) {
+        EXPECT_EQ(t.desktop->openedUrls, QList<QUrl>{QUrl(address())});
+        expectPage(t, "PageHelp");
+    };
+}
+
+// Closes, with a key as its user would, the modal box that the action opens, noting its kind.
+void closeTheModalBoxByKey(KeyboardAlone &t)
+{
+    QObject::connect(&t.modalCloser, &QTimer::timeout, [&t] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            t.modalSeen = QString::fromLatin1(modal->metaObject()->className());
+            QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
+        }
+    });
+    t.modalCloser.start(10);
+}
+
+const KeyboardCase KeyboardCases[] = {
+    {"PageWelcome", "Next", "Return", goesTo("PageSelectDocuments")},
+    {"PageWelcome", "Cancel", "Esc", goesTo("PageCancel")},
+    {"PageWelcome", "Help by its letter", "Alt+H", goesTo("PageHelp")},
+    {"PageWelcome", "Help by Tab", "Tab>ButtonHelp Space", goesTo("PageHelp")},
+    {"PageWelcome", "read the agreement", "Tab>memEULA PgDown",
+     [](KeyboardAlone &t) {
+         EXPECT_GT(t.child<QPlainTextEdit>("memEULA")->verticalScrollBar()->value(), 0);
+         expectPage(t, "PageWelcome");
+     }},
+    {"PageWelcome", "the update notice", "Tab>lblInfoLink Return",
+     [](KeyboardAlone &t) {
+         EXPECT_EQ(t.desktop->openedUrls, QList<QUrl>{QUrl("https://www.quorvane.example/new")});
+     },
+     [](KeyboardAlone &t) {
+         t.updateReply = "Version=9&DownloadInfoURL=https://www.quorvane.example/new";
+     }},
+    {"PageWelcome", "the close icon", "Tab>imgCloseIcon Space", endsSaving},
+    {"PageSelectDocuments", "choose documents and go on", "Tab>ShellListView1 Ctrl+A Return",
+     [](KeyboardAlone &t) {
+         expectPage(t, "PageConfirmDocuments");
+         EXPECT_EQ(t.window->SelectedFileList().size(), 3);
+     }},
+    {"PageSelectDocuments", "Back", "Alt+B", goesTo("PageWelcome")},
+    {"PageSelectDocuments", "Help", "Alt+H", goesTo("PageHelp")},
+    {"PageSelectDocuments", "Cancel", "Esc", goesTo("PageCancel")},
+    {"PageConfirmDocuments", "uncheck every entry, which hides Next",
+     "Tab>chlSelectedFiles Space Down Space Down Space",
+     [](KeyboardAlone &t) {
+         EXPECT_EQ(t.itemChecks(t.child<QListWidget>("chlSelectedFiles")),
+                   (QList<bool>{false, false, false}));
+         EXPECT_EQ(t.shownButtons(), bkBack | bkCancel | bkHelp);
+     }},
+    {"PageConfirmDocuments", "Next runs the batch", "Return", goesTo("PageError")},
+    {"PageConfirmDocuments", "Back", "Alt+B", goesTo("PageSelectDocuments")},
+    {"PageConfirmDocuments", "Help", "Alt+H", goesTo("PageHelp")},
+    {"PageConfirmDocuments", "Cancel", "Esc", goesTo("PageCancel")},
+    {"PageError", "uncheck the failure, which hides Back", "Tab>chlFailedFiles Space",
+     [](KeyboardAlone &t) {
+         EXPECT_EQ(t.itemChecks(t.child<QListWidget>("chlFailedFiles")), QList<bool>{false});
+         EXPECT_EQ(t.shownButtons(), bkCancel | bkHelp);
+     }},
+    {"PageError", "copy the message through the Menu key", "Tab>Label5 Menu Down Return",
+     [](KeyboardAlone &t) {
+         EXPECT_EQ(t.desktop->clipboard, t.child<QLabel>("Label5")->text());
+         EXPECT_FALSE(t.child("PopupMenu2")->isVisible());
+     }},
+    {"PageError", "mail support through Shift+F10", "Tab>Label5 Shift+F10 Down Down Return",
+     [](KeyboardAlone &t) {
+         ASSERT_EQ(t.desktop->openedUrls.size(), 1);
+         EXPECT_EQ(t.desktop->openedUrls.first().scheme(), "mailto");
+     }},
+    {"PageError", "Esc closes the message menu and nothing else", "Tab>Label5 Menu Esc",
+     [](KeyboardAlone &t) {
+         EXPECT_FALSE(t.child("PopupMenu2")->isVisible());
+         expectPage(t, "PageError");
+         EXPECT_EQ(t.desktop->clipboardWrites, 0);
+     }},
+    {"PageError", "Back retries", "Alt+B",
+     [](KeyboardAlone &t) {
+         expectPage(t, "PageSuccess");
+         EXPECT_EQ(t.itemTexts(t.child<QListWidget>("chlSelectedFiles")),
+                   QStringList{t.docs + "/b.pdf"});
+     },
+     [](KeyboardAlone &t) {
+         // The server unlocks "b.pdf" when it is asked again.
+         t.onRequest = [&t, asked = 0](const QString &request) mutable {
+             if (request.contains("GUID-B") && ++asked == 2)
+                 t.refuseB = false;
+         };
+     }},
+    {"PageError", "Start", "Alt+S", goesTo("PageWelcome")},
+    {"PageError", "Help", "Alt+H", goesTo("PageHelp")},
+    {"PageError", "Cancel", "Esc", goesTo("PageCancel")},
+    {"PageSuccess", "Finish", "Return", endsSaving},
+    {"PageSuccess", "Start", "Alt+S", goesTo("PageWelcome")},
+    {"PageSuccess", "Help", "Alt+H", goesTo("PageHelp")},
+    {"PageCancel", "Finish", "Return", endsSaving},
+    {"PageCancel", "Finish by Tab", "Tab>ButtonFinish Space", endsSaving},
+    {"PageCancel", "Start", "Alt+S", goesTo("PageWelcome")},
+    {"PageCancel", "Help", "Alt+H", goesTo("PageHelp")},
+    {"PageHelp", "the first link", "Tab>JvLinkLabel1 Return",
+     opens([] { return HelpLinkRec.Link_DRM; })},
+    {"PageHelp", "the fourth link", "Tab>JvLinkLabel1 Tab Tab Tab Space",
+     opens([] { return HelpLinkRec.Link_Company; })},
+    {"PageHelp", "the version link opens the about box, which a key closes",
+     "Tab>JvLinkLabel1 Tab Tab Tab Tab Return",
+     [](KeyboardAlone &t) {
+         EXPECT_EQ(t.modalSeen, "TfrmAboutBox");
+         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+         expectPage(t, "PageHelp");
+     },
+     closeTheModalBoxByKey},
+    {"PageHelp", "Back", "Alt+B", goesTo("PageWelcome")},
+    {"PageHelp", "Cancel", "Esc", goesTo("PageCancel")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, KeyboardAlone, ::testing::ValuesIn(KeyboardCases));
 
 } // namespace
