@@ -1,7 +1,8 @@
 """Walks the running program's accessibility tree as a screen reader does (over AT-SPI) and
 checks what the help road offers: the bar's buttons by their captions, the Help button's press
 action, the help page's five links by their texts with role link and a press action, and what
-pressing two of them does. Exits 1 with the reason on the first thing that is not as it should."""
+pressing two of them does, that Tab from the page reaches a link, and the close icon as a named
+button. Exits 1 with the reason on the first thing that is not as it should."""
 
 import argparse
 import subprocess
@@ -14,6 +15,7 @@ from gi.repository import Atspi
 BAR_BUTTONS = ["Start", "To Last Page", "Back", "Next", "Finish", "Cancel", "Help"]
 # The bar of the welcome page when the machine is online.
 WELCOME_BUTTONS = {"Next", "Cancel", "Help"}
+CLOSE_ICON = "Terminate the application"
 HELP_BUTTONS = {"Back", "Cancel"}
 # The links of the shipped English help text, in their order.
 HELP_LINKS = [
@@ -178,6 +180,27 @@ def check(pid, opened, drm_link):
         raise Failure("the help page is not as it was after the about box closed")
     if read_lines(opened) != [drm_link]:
         raise Failure(f"handed to the desktop: {read_lines(opened)}")
+
+    # The keyboard alone: Tab from the page reaches the first link, a screen reader hears it.
+    main_window = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                                 capture_output=True, text=True).stdout.split()
+    if main_window:
+        subprocess.run(["xdotool", "windowfocus", "--sync", main_window[0]], capture_output=True)
+
+    def focused_link():
+        for text, link in all_help_links(app).items():
+            if link.getState().contains(pyatspi.STATE_FOCUSED):
+                return text
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        return None
+    reached = wait_for("a help link by Tab", 20, focused_link)
+    log(f"Tab reaches \"{reached[:40]}...\"")
+
+    # The close icon is a button a screen reader names and presses.
+    close = [node for node in walk(app) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON
+             and node.name == CLOSE_ICON]
+    if len(close) != 1 or "press" not in action_names(close[0]):
+        raise Failure(f"no button \"{CLOSE_ICON}\" with a press action")
 
 
 def main():
