@@ -1,0 +1,116 @@
+#include "hostinfo/WorkerTask.h"
+#include "support/Gate.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+TEST(WorkerTask, WorkRunsElsewhereWhileThisThreadHandlesItsEventsThenDoneRunsHere)
+{
+    const QThread *here = QThread::currentThread();
+    auto gate = std::make_shared<Gate>();
+    auto workThread = std::make_shared<std::atomic<const QThread *>>(nullptr);
+    const QThread *doneThread = nullptr;
+    int doneRuns = 0;
+
+    WorkerTask task(
+        [gate, workThread] {
+            *workThread = QThread::currentThread();
+            // Only a timer of the calling thread opens the gate: the work ends only if that
+            // thread keeps handling its events meanwhile.
+            gate->wait();
+        },
+        [&] {
+            doneThread = QThread::currentThread();
+            ++doneRuns;
+        });
+    QTimer::singleShot(20, [gate] { gate->release(); });
+    EXPECT_TRUE(task.isRunning());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doneRuns > 0; }));
+    EXPECT_NE(workThread->load(), here);
+    EXPECT_EQ(doneThread, here);
+    EXPECT_FALSE(task.isRunning());
+    // Once only.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doneRuns, 1);
+}
+
+TEST(WorkerTask, AbandonInterruptsTheWorkAndDoneNeverRuns)
+{
+    auto gate = std::make_shared<Gate>();
+    auto workEnded = std::make_shared<std::atomic<bool>>(false);
+    int interrupts = 0;
+    bool doneRan = false;
+    {
+        WorkerTask task(
+            [gate, workEnded] {
+                gate->wait();
+                *workEnded = true;
+            },
+            [&] { doneRan = true; },
+            [&, gate] {
+                ++interrupts;
+                // As closing a socket ends a read under way.
+                gate->release();
+            });
+        task.abandon();
+        EXPECT_FALSE(task.isRunning());
+        task.abandon();
+        EXPECT_EQ(interrupts, 1);
+    }
+    // The end of the task waited for the interrupted work, which ended at once.
+    EXPECT_TRUE(*workEnded);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(doneRan);
+}
+
+TEST(WorkerTask, AbandonedAfterTheWorkEndedButBeforeDoneRanDoneNeverRuns)
+{
+    auto workEnded = std::make_shared<std::atomic<bool>>(false);
+    bool doneRan = false;
+    bool interrupted = false;
+    WorkerTask task([workEnded] { *workEnded = true; }, [&] { doneRan = true; },
+                    [&] { interrupted = true; });
+    // The report is posted, not yet handled: this thread has not run its events.
+    while (!*workEnded)
+        QThread::msleep(1);
+    QThread::msleep(20);
+    task.abandon();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(doneRan);
+    EXPECT_FALSE(interrupted);
+}
+
+TEST(WorkerTask, WorkThatCannotBeInterruptedIsLeftToEndByItself)
+{
+    auto gate = std::make_shared<Gate>();
+    auto workEnded = std::make_shared<std::atomic<bool>>(false);
+    bool doneRan = false;
+    {
+        WorkerTask task(
+            [gate, workEnded] {
+                gate->wait();
+                *workEnded = true;
+            },
+            [&] { doneRan = true; });
+    }
+    // The task has gone although its work is still held at the gate.
+    EXPECT_FALSE(*workEnded);
+    gate->release();
+    while (!*workEnded)
+        QThread::msleep(1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(doneRan);
+}
+
+} // namespace
