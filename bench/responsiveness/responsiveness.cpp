@@ -260,7 +260,8 @@ int runStart(const QStringList &args, qint64 appReadyMs)
     TimerGapMeter meter;
     meter.start();
     double exposedMs = -1;
-    double closedMs = -1;
+    double loopEndedMs = -1;
+    QElapsedTimer closing;
     double longestMs = -1;
     {
         TfrmRelicorMain::Services services;
@@ -274,12 +275,13 @@ int runStart(const QStringList &args, qint64 appReadyMs)
             longestMs = meter.longestGapMs();
         }
         // The user closes the window; the program ends when the main loop ends.
-        QElapsedTimer closing;
         closing.start();
         QTimer::singleShot(0, &window, [&window] { window.close(); });
         QApplication::exec();
-        closedMs = double(closing.nsecsElapsed()) / 1e6;
+        loopEndedMs = double(closing.nsecsElapsed()) / 1e6;
     }
+    // The window has gone, as at the end of the program, with whatever it was still doing.
+    const double windowGoneMs = double(closing.nsecsElapsed()) / 1e6;
     ::close(listener);
     if (exposedMs < 0) {
         std::fprintf(stderr, "the window was not exposed within 120 s\n");
@@ -293,7 +295,8 @@ int runStart(const QStringList &args, qint64 appReadyMs)
     std::printf("  longest gap between two runs of a 10 ms timer in the %d ms after that: %.1f ms "
                 "(target < 50)\n",
                 *observeMs, longestMs);
-    std::printf("  closed, the main loop ended %.0f ms later\n", closedMs);
+    std::printf("  closed: the main loop ended %.0f ms later, the window was gone after %.0f ms\n",
+                loopEndedMs, windowGoneMs);
     return 0;
 }
 
