@@ -1,6 +1,7 @@
 #include "server/HttpClient.h"
 
 #include "hostinfo/RunOnWorker.h"
+#include "hostinfo/WorkerTask.h"
 #include "server/HttpReplyReader.h"
 
 #include <QList>
@@ -12,10 +13,12 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <type_traits>
@@ -195,30 +198,61 @@ struct ExchangeOutcome
 
 using Clock = std::chrono::steady_clock;
 
-} // namespace
-
-struct HttpClient::Private
+// What an exchange needs of the client's settings, copied for the worker.
+struct ExchangeSettings
 {
+    std::chrono::milliseconds readTimeout = HttpClient::DefaultReadTimeout;
+    std::chrono::milliseconds connectTimeout = HttpClient::DefaultConnectTimeout;
+    std::chrono::milliseconds connectAttemptTimeout = HttpClient::DefaultConnectAttemptTimeout;
+    std::chrono::milliseconds exchangeLimit = HttpClient::DefaultExchangeLimit;
+    std::size_t headerLimit = HttpClient::DefaultHeaderLimit;
+    std::size_t bodyLimit = HttpClient::DefaultBodyLimit;
+    HttpClient::Resolver resolver;
+};
+
+// The socket work of one exchange. It runs on a worker thread and owns everything it touches
+// there, so that an abandoned worker can run out after the client has gone.
+struct Connection
+{
+    explicit Connection(const ExchangeSettings &settings)
+        : settings(settings)
+    {}
+
     net::io_context io;
     tcp::socket socket{io};
-    QNetworkCookieJar jar;
-    std::chrono::milliseconds readTimeout = DefaultReadTimeout;
-    std::chrono::milliseconds connectTimeout = DefaultConnectTimeout;
-    std::chrono::milliseconds connectAttemptTimeout = DefaultConnectAttemptTimeout;
-    std::chrono::milliseconds exchangeLimit = DefaultExchangeLimit;
-    std::size_t headerLimit = DefaultHeaderLimit;
-    std::size_t bodyLimit = DefaultBodyLimit;
-    std::function<void()> requestSentHook;
-    Resolver resolver;
-    bool exchanging = false;
-    // The end of the exchange under way: no wait goes beyond it.
+    const ExchangeSettings settings;
+    // The end of the exchange: no wait goes beyond it.
     Clock::time_point deadline;
+    // Set by stop(): every wait from then on fails at once.
+    std::atomic<bool> stopped = false;
+
+    // Ends the exchange from any thread: the wait under way fails at once, and so does any
+    // later one.
+    void stop()
+    {
+        stopped = true;
+        // The socket belongs to the worker's io_context: closed there, in its run.
+        net::post(io, [this] {
+            error_code ignored;
+            socket.close(ignored);
+        });
+    }
+
+    void close()
+    {
+        error_code ignored;
+        if (socket.is_open()) {
+            socket.shutdown(tcp::socket::shutdown_both, ignored);
+            socket.close(ignored);
+        }
+    }
 
     std::vector<tcp::endpoint> resolve(const Target &target)
     {
         std::vector<tcp::endpoint> endpoints;
-        if (resolver) {
-            for (const Endpoint &endpoint : resolver(target.host, target.port)) {
+        if (settings.resolver) {
+            for (const HttpClient::Endpoint &endpoint :
+                 settings.resolver(target.host, target.port)) {
                 error_code bad;
                 const net::ip::address address =
                     net::ip::make_address(endpoint.address.toString().toStdString(), bad);
@@ -245,6 +279,8 @@ struct HttpClient::Private
     error_code runLimited(std::chrono::milliseconds limit, Start start,
                           std::size_t *count = nullptr)
     {
+        if (stopped)
+            return net::error::operation_aborted;
         const Clock::time_point until = std::min(Clock::now() + limit, deadline);
         if (until <= Clock::now())
             return net::error::timed_out;
@@ -277,7 +313,7 @@ struct HttpClient::Private
     // leaves time for the next.
     error_code connect(const std::vector<tcp::endpoint> &endpoints)
     {
-        const Clock::time_point connectEnd = Clock::now() + connectTimeout;
+        const Clock::time_point connectEnd = Clock::now() + settings.connectTimeout;
         error_code ec = net::error::host_not_found;
         for (const tcp::endpoint &endpoint : endpoints) {
             const auto left =
@@ -286,7 +322,7 @@ struct HttpClient::Private
                 return net::error::timed_out;
             error_code ignored;
             socket.close(ignored);
-            ec = runLimited(std::min(connectAttemptTimeout, left), [&](auto handler) {
+            ec = runLimited(std::min(settings.connectAttemptTimeout, left), [&](auto handler) {
                 socket.async_connect(endpoint, [handler](error_code e) mutable { handler(e, 0); });
             });
             if (!ec)
@@ -295,25 +331,17 @@ struct HttpClient::Private
         return ec;
     }
 
-    void storeCookies(const QList<QByteArray> &setCookies, const QUrl &url)
-    {
-        for (const QByteArray &value : setCookies) {
-            const QList<QNetworkCookie> cookies = QNetworkCookie::parseCookies(value);
-            if (!cookies.isEmpty())
-                jar.setCookiesFromUrl(cookies, url);
-        }
-    }
-
-    // The socket work of one exchange, on the worker thread: it touches the socket and
-    // what it is given, nothing of the calling thread's.
+    // On the worker thread: touches the socket and what it is given, nothing of the
+    // calling thread's.
     ExchangeOutcome exchange(const Target &target, const QByteArray &wire,
                              const std::function<void()> &requestSent);
 };
 
-ExchangeOutcome HttpClient::Private::exchange(const Target &target, const QByteArray &wire,
-                                              const std::function<void()> &requestSent)
+ExchangeOutcome Connection::exchange(const Target &target, const QByteArray &wire,
+                                     const std::function<void()> &requestSent)
 {
     ExchangeOutcome outcome;
+    deadline = Clock::now() + settings.exchangeLimit;
     const std::vector<tcp::endpoint> endpoints = resolve(target);
     if (endpoints.empty())
         return outcome;
@@ -323,15 +351,16 @@ ExchangeOutcome HttpClient::Private::exchange(const Target &target, const QByteA
     if (ec)
         return outcome;
 
-    ec = runLimited(readTimeout, [&](auto handler) {
+    ec = runLimited(settings.readTimeout, [&](auto handler) {
         net::async_write(socket, net::buffer(wire.constData(), std::size_t(wire.size())), handler);
     });
     if (ec)
         return outcome;
 
-    requestSent();
+    if (requestSent)
+        requestSent();
 
-    HttpReplyReader reader(headerLimit, bodyLimit);
+    HttpReplyReader reader(settings.headerLimit, settings.bodyLimit);
     reader.setCookieHandler(
         [&](const QList<QByteArray> &setCookies) { outcome.setCookies = setCookies; });
     char received[16 * 1024];
@@ -339,7 +368,7 @@ ExchangeOutcome HttpClient::Private::exchange(const Target &target, const QByteA
         // The idle limit is armed afresh for every wait for data.
         std::size_t count = 0;
         ec = runLimited(
-            readTimeout,
+            settings.readTimeout,
             [&](auto handler) { socket.async_read_some(net::buffer(received), handler); }, &count);
         if (ec == net::error::eof) {
             reader.receiveEnd();
@@ -353,6 +382,45 @@ ExchangeOutcome HttpClient::Private::exchange(const Target &target, const QByteA
     return outcome;
 }
 
+} // namespace
+
+struct HttpClient::Private
+{
+    QNetworkCookieJar jar;
+    ExchangeSettings settings;
+    std::function<void()> requestSentHook;
+    bool exchanging = false;
+    // The connection of the last exchange made by get(); an exception may have left it open.
+    std::shared_ptr<Connection> connection;
+
+    // What an exchange sends, from this thread's state; std::nullopt for a request text
+    // that is no "http://" address.
+    struct Prepared
+    {
+        Target target;
+        QByteArray wire;
+    };
+    std::optional<Prepared> prepare(const QString &request)
+    {
+        std::optional<Target> target = parseRequest(request);
+        if (!target)
+            return std::nullopt;
+        QByteArray wire = requestBytes(*target, jar.cookiesForUrl(target->cookieUrl));
+        return Prepared{std::move(*target), std::move(wire)};
+    }
+
+    // Takes what the reply brought into this thread's state; the reply's text.
+    QString finish(const Prepared &prepared, const ExchangeOutcome &outcome)
+    {
+        for (const QByteArray &value : outcome.setCookies) {
+            const QList<QNetworkCookie> cookies = QNetworkCookie::parseCookies(value);
+            if (!cookies.isEmpty())
+                jar.setCookiesFromUrl(cookies, prepared.target.cookieUrl);
+        }
+        return outcome.text.value_or(QString());
+    }
+};
+
 HttpClient::HttpClient()
     : d(std::make_unique<Private>())
 {}
@@ -364,10 +432,9 @@ QString HttpClient::get(const QString &request)
     if (d->exchanging)
         return QString();
     closeConnection();
-    const std::optional<Target> target = parseRequest(request);
-    if (!target)
+    const std::optional<Private::Prepared> prepared = d->prepare(request);
+    if (!prepared)
         return QString();
-    const QByteArray wire = requestBytes(*target, d->jar.cookiesForUrl(target->cookieUrl));
 
     // The hook belongs to this thread: the worker hands it over as a posted call, which
     // the wait below runs (and which goes with `context` if it never gets to run).
@@ -384,85 +451,98 @@ QString HttpClient::get(const QString &request)
     {
         d->exchanging = true;
         const auto exchanged = qScopeGuard([this] { d->exchanging = false; });
-        d->deadline = Clock::now() + d->exchangeLimit;
-        outcome = RunOnWorker([&] { return d->exchange(*target, wire, requestSent); });
+        d->connection = std::make_shared<Connection>(d->settings);
+        outcome = RunOnWorker(
+            [&] { return d->connection->exchange(prepared->target, prepared->wire, requestSent); });
     }
-
-    d->storeCookies(outcome.setCookies, target->cookieUrl);
     closeConnection();
-    return outcome.text.value_or(QString());
+    return d->finish(*prepared, outcome);
+}
+
+std::unique_ptr<WorkerTask> HttpClient::startGet(const QString &request,
+                                                 std::function<void(const QString &)> done)
+{
+    std::optional<Private::Prepared> prepared = d->prepare(request);
+    if (!prepared)
+        return nullptr;
+    auto connection = std::make_shared<Connection>(d->settings);
+    auto shared = std::make_shared<const Private::Prepared>(std::move(*prepared));
+    auto outcome = std::make_shared<ExchangeOutcome>();
+    return std::make_unique<WorkerTask>(
+        [connection, shared, outcome] {
+            *outcome = connection->exchange(shared->target, shared->wire, {});
+            connection->close();
+        },
+        [this, shared, outcome, done = std::move(done)] { done(d->finish(*shared, *outcome)); },
+        [connection] { connection->stop(); });
 }
 
 void HttpClient::closeConnection()
 {
     // The socket belongs to the worker while an exchange is under way.
-    if (d->exchanging)
+    if (d->exchanging || !d->connection)
         return;
-    error_code ignored;
-    if (d->socket.is_open()) {
-        d->socket.shutdown(tcp::socket::shutdown_both, ignored);
-        d->socket.close(ignored);
-    }
+    d->connection->close();
 }
 
 std::chrono::milliseconds HttpClient::readTimeout() const
 {
-    return d->readTimeout;
+    return d->settings.readTimeout;
 }
 
 void HttpClient::setReadTimeout(std::chrono::milliseconds limit)
 {
-    d->readTimeout = limit;
+    d->settings.readTimeout = limit;
 }
 
 std::chrono::milliseconds HttpClient::connectTimeout() const
 {
-    return d->connectTimeout;
+    return d->settings.connectTimeout;
 }
 
 void HttpClient::setConnectTimeout(std::chrono::milliseconds limit)
 {
-    d->connectTimeout = limit;
+    d->settings.connectTimeout = limit;
 }
 
 std::chrono::milliseconds HttpClient::connectAttemptTimeout() const
 {
-    return d->connectAttemptTimeout;
+    return d->settings.connectAttemptTimeout;
 }
 
 void HttpClient::setConnectAttemptTimeout(std::chrono::milliseconds limit)
 {
-    d->connectAttemptTimeout = limit;
+    d->settings.connectAttemptTimeout = limit;
 }
 
 std::chrono::milliseconds HttpClient::exchangeLimit() const
 {
-    return d->exchangeLimit;
+    return d->settings.exchangeLimit;
 }
 
 void HttpClient::setExchangeLimit(std::chrono::milliseconds limit)
 {
-    d->exchangeLimit = limit;
+    d->settings.exchangeLimit = limit;
 }
 
 std::size_t HttpClient::headerLimit() const
 {
-    return d->headerLimit;
+    return d->settings.headerLimit;
 }
 
 void HttpClient::setHeaderLimit(std::size_t bytes)
 {
-    d->headerLimit = bytes;
+    d->settings.headerLimit = bytes;
 }
 
 std::size_t HttpClient::bodyLimit() const
 {
-    return d->bodyLimit;
+    return d->settings.bodyLimit;
 }
 
 void HttpClient::setBodyLimit(std::size_t bytes)
 {
-    d->bodyLimit = bytes;
+    d->settings.bodyLimit = bytes;
 }
 
 QNetworkCookieJar &HttpClient::cookieJar()
@@ -472,7 +552,7 @@ QNetworkCookieJar &HttpClient::cookieJar()
 
 void HttpClient::setResolver(Resolver resolver)
 {
-    d->resolver = std::move(resolver);
+    d->settings.resolver = std::move(resolver);
 }
 
 void HttpClient::setRequestSentHook(std::function<void()> hook)

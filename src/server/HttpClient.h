@@ -10,6 +10,7 @@
 #include <memory>
 
 class QNetworkCookieJar;
+class WorkerTask;
 
 // The HTTP client of the permission-server exchange: one GET at a time, request
 // bytes written exactly as the server expects them (request line verbatim, fixed
@@ -35,6 +36,17 @@ public:
     // window paints and reacts, and code that runs meanwhile may call in again. The
     // request bytes, the cookies and the hook below stay on the calling thread.
     QString get(const QString &request);
+
+    // The same GET, but nothing waits for it: the socket work runs on a worker thread, and
+    // once the reply is in, `done` gets what get() would have returned, on this thread, from
+    // its event loop (never before this returns). Abandoning the returned task closes the
+    // connection at once, whatever the server is doing, and `done` is then never called (nor
+    // are the reply's cookies kept). The request-sent hook is not called. This client must
+    // outlive the task, or the task be abandoned before the client goes. Empty for a request
+    // text that is no "http://" address. Not refused while another exchange runs: callers
+    // keep to one at a time through InProcess (ServerTransport.h).
+    std::unique_ptr<WorkerTask> startGet(const QString &request,
+                                         std::function<void(const QString &)> done);
 
     // Closes a connection an earlier exchange left open (not one under way).
     void closeConnection();

@@ -2,6 +2,8 @@
 
 #include "app/DesktopServices.h"
 #include "hostinfo/HostInfo.h"
+#include "hostinfo/WorkerTask.h"
+#include "server/HttpClient.h"
 #include "server/PermissionProtocol.h"
 #include "server/ServerTransport.h"
 
@@ -44,17 +46,10 @@ QString UpdateNoticeText(const QString &version)
            QStringLiteral(") is available. Download it <link>here</link>");
 }
 
-std::optional<UpdateCheckResult> RunUpdateCheck(const QString &currentVersion,
-                                                const UpdateRequestFunction &send)
+UpdateCheckResult UpdateCheckOutcome(const QString &currentVersion, const QString &reply)
 {
-    if (!CheckForUpdates)
-        return std::nullopt;
-    // Never again in this run, whatever happens below.
-    CheckForUpdates = false;
-
     UpdateCheckResult result;
     result.CurrentClientVersion = currentVersion;
-    const QString reply = send ? send(BuildCheckUpdateRequest()) : QString();
     result.ClientData = ReadClientDataFromServer(reply);
     if (IsNewerClientVersion(result.ClientData.Version, result.CurrentClientVersion)) {
         result.InfoLinkCaption = UpdateNoticeText(result.ClientData.Version);
@@ -63,15 +58,84 @@ std::optional<UpdateCheckResult> RunUpdateCheck(const QString &currentVersion,
     return result;
 }
 
-std::optional<UpdateCheckResult> RunUpdateCheck(HttpClient &HTTPClient)
+QString OwnClientVersion()
+{
+    return GetFileVersion(QCoreApplication::applicationFilePath(), QStringLiteral("%d.%d.%d.%d"));
+}
+
+UpdateCheckJob::UpdateCheckJob(Finished finished)
+    : FFinished(std::move(finished))
+{}
+
+UpdateCheckJob::~UpdateCheckJob()
+{
+    abandon();
+}
+
+bool UpdateCheckJob::start(HttpClient &HTTPClient)
+{
+    return begin(OwnClientVersion(), [&HTTPClient](const QString &request, auto done) {
+        return HTTPClient.startGet(request, std::move(done));
+    });
+}
+
+bool UpdateCheckJob::start(const QString &currentVersion, UpdateRequestFunction send)
+{
+    return begin(currentVersion, [send = std::move(send)](const QString &request, auto done) {
+        // The worker owns what it fills; the reply reaches `done` only through it.
+        auto reply = std::make_shared<QString>();
+        return std::make_unique<WorkerTask>(
+            [send, request, reply] {
+                if (send)
+                    *reply = send(request);
+            },
+            [reply, done = std::move(done)] { done(*reply); });
+    });
+}
+
+bool UpdateCheckJob::begin(const QString &currentVersion, const StartRequest &startRequest)
 {
     if (!CheckForUpdates)
-        return std::nullopt;
-    const QString currentVersion =
-        GetFileVersion(QCoreApplication::applicationFilePath(), QStringLiteral("%d.%d.%d.%d"));
-    return RunUpdateCheck(currentVersion, [&HTTPClient](const QString &request) {
-        return SendServerRequest(HTTPClient, request);
-    });
+        return false;
+    // Never again in this run, whatever happens below.
+    CheckForUpdates = false;
+    FCurrentClientVersion = currentVersion;
+    if (InProcess) {
+        finish(QString());
+        return true;
+    }
+    InProcess = true;
+    FRunning = true;
+    FTask =
+        startRequest(BuildCheckUpdateRequest(), [this](const QString &reply) { finish(reply); });
+    if (!FTask)
+        finish(QString());
+    return true;
+}
+
+void UpdateCheckJob::finish(const QString &reply)
+{
+    if (FRunning) {
+        FRunning = false;
+        InProcess = false;
+    }
+    // The task stays until the next start or the end of the job: it is the caller here.
+    if (FFinished)
+        FFinished(UpdateCheckOutcome(FCurrentClientVersion, reply));
+}
+
+bool UpdateCheckJob::isRunning() const
+{
+    return FRunning;
+}
+
+void UpdateCheckJob::abandon()
+{
+    if (!FRunning)
+        return;
+    FRunning = false;
+    InProcess = false;
+    FTask->abandon();
 }
 
 bool IsWebAddress(const QString &url)

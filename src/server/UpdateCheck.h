@@ -3,10 +3,11 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
+#include <memory>
 
 class DesktopServices;
 class HttpClient;
+class WorkerTask;
 
 // What the server says about the newest client version.
 struct TClientDataFromServer
@@ -43,12 +44,55 @@ QString UpdateNoticeText(const QString &version);
 
 using UpdateRequestFunction = std::function<QString(const QString &request)>;
 
-// The check, once per run: std::nullopt without a request when CheckForUpdates is
-// already false. Clears CheckForUpdates whatever the request gives.
-std::optional<UpdateCheckResult> RunUpdateCheck(const QString &currentVersion,
-                                                const UpdateRequestFunction &send);
-// The same with the program file's own version and the real transport.
-std::optional<UpdateCheckResult> RunUpdateCheck(HttpClient &HTTPClient);
+// Steps 3 to 6 of the check: what a reply (empty when the request failed) gives, for a program
+// whose own version is currentVersion.
+UpdateCheckResult UpdateCheckOutcome(const QString &currentVersion, const QString &reply);
+
+// The program file's own version, "major.minor.release.build"; empty without a version record.
+QString OwnClientVersion();
+
+// The update check, once per run. Nothing waits for it: the request goes out on a worker thread
+// and the outcome is handed to `finished` on the calling thread, from its event loop, when the
+// reply is in. Until then it holds InProcess, as every exchange does.
+class UpdateCheckJob
+{
+public:
+    using Finished = std::function<void(const UpdateCheckResult &result)>;
+
+    explicit UpdateCheckJob(Finished finished);
+    // Abandons a check under way.
+    ~UpdateCheckJob();
+    UpdateCheckJob(const UpdateCheckJob &) = delete;
+    UpdateCheckJob &operator=(const UpdateCheckJob &) = delete;
+
+    // Starts the check with the program's own version through HTTPClient. False, and nothing
+    // happens, when CheckForUpdates is already false; otherwise clears it, whatever comes of
+    // the request. While another exchange holds InProcess no request is made: the check ends
+    // at once as a failed request does, `finished` being called before this returns.
+    bool start(HttpClient &HTTPClient);
+    // The same with a given own version and a blocking exchange, which runs on a worker thread.
+    bool start(const QString &currentVersion, UpdateRequestFunction send);
+
+    // From start until `finished` has been called or the check was abandoned.
+    bool isRunning() const;
+    // The own version the check compares with; empty before start.
+    QString currentClientVersion() const { return FCurrentClientVersion; }
+
+    // Ends a check under way without waiting for the server: InProcess is released at once,
+    // `finished` is never called, and the check is not repeated.
+    void abandon();
+
+private:
+    using StartRequest = std::function<std::unique_ptr<WorkerTask>(
+        const QString &request, std::function<void(const QString &reply)> done)>;
+    bool begin(const QString &currentVersion, const StartRequest &startRequest);
+    void finish(const QString &reply);
+
+    Finished FFinished;
+    QString FCurrentClientVersion;
+    std::unique_ptr<WorkerTask> FTask;
+    bool FRunning = false;
+};
 
 // True when `url` is an absolute http or https address with a host and nothing
 // a browser would not take literally (whitespace, control characters).

@@ -285,6 +285,9 @@ void TfrmRelicorMain::JvWizard1ActivePageChanged()
         chlSelectedFilesClickCheck();
     } else if (page == PageProcessDocuments) {
         PageProcessDocuments->setVisibleButtons(bkCancel);
+        // The batch's requests must not find the update check holding the server.
+        if (FUpdateCheckJob)
+            FUpdateCheckJob->abandon();
         bool succeeded;
         {
             // Nothing may end the program under the batch; a quit waits for it.
@@ -473,17 +476,27 @@ void TfrmRelicorMain::UpdateCheck()
         FUpdateCheck();
         return;
     }
-    const std::optional<UpdateCheckResult> result =
-        FUpdateRequest ? RunUpdateCheck(GetFileVersion(QCoreApplication::applicationFilePath(),
-                                                       QStringLiteral("%d.%d.%d.%d")),
-                                        FUpdateRequest)
-                       : RunUpdateCheck(*HTTPClient);
-    if (!result)
-        return;
-    FCurrentClientVersion = result->CurrentClientVersion;
-    FClientDataFromServer = result->ClientData;
-    lblInfoLink->setCaption(result->InfoLinkCaption);
-    imgInfo->setVisible(result->InfoIconVisible);
+    // Nothing waits for the reply: the notice comes when it does.
+    FUpdateCheckJob = std::make_unique<UpdateCheckJob>(
+        [this](const UpdateCheckResult &result) { UpdateCheckFinished(result); });
+    const bool started = FUpdateRequest ? FUpdateCheckJob->start(OwnClientVersion(), FUpdateRequest)
+                                        : FUpdateCheckJob->start(*HTTPClient);
+    if (started)
+        FCurrentClientVersion = FUpdateCheckJob->currentClientVersion();
+}
+
+void TfrmRelicorMain::UpdateCheckFinished(const UpdateCheckResult &result)
+{
+    FCurrentClientVersion = result.CurrentClientVersion;
+    FClientDataFromServer = result.ClientData;
+    lblInfoLink->setCaption(result.InfoLinkCaption);
+    // The notice belongs to the welcome page: on any other page it waits for the return there.
+    imgInfo->setVisible(result.InfoIconVisible && JvWizard1->activePage() == PageWelcome);
+}
+
+bool TfrmRelicorMain::UpdateCheckRunning() const
+{
+    return FUpdateCheckJob && FUpdateCheckJob->isRunning();
 }
 
 void TfrmRelicorMain::lblInfoLinkLinkClick(int, const QString &, const QString &)
@@ -530,6 +543,9 @@ void TfrmRelicorMain::reportUnopenedWebPage(const QString &address)
 void TfrmRelicorMain::requestQuit()
 {
     FQuitRequested = true;
+    // The program is ending: a reply to the update check would come to nothing.
+    if (FUpdateCheckJob)
+        FUpdateCheckJob->abandon();
     FQuit();
 }
 

@@ -100,6 +100,8 @@ public:
     WizardPage *PreviousPage() const { return FPreviousPage; }
     QString CurrentClientVersion() const { return FCurrentClientVersion; }
     const TClientDataFromServer &ClientDataFromServer() const { return FClientDataFromServer; }
+    // The update check has been started and its reply is not in yet.
+    bool UpdateCheckRunning() const;
     // The batch keeps the lists of the last run, the review the mail body last built.
     const QStringList &SelectedFileList() const;
     const QStringList &FileErrorMessages() const;
@@ -134,6 +136,7 @@ private:
     void FormCreate();
     void FormDestroy();
     void UpdateCheck();
+    void UpdateCheckFinished(const UpdateCheckResult &result);
     void createUnlockRun(std::unique_ptr<UnlockServices> services);
     void openHelpLink(const QString &address);
     void reportUnopenedWebPage(const QString &address);
@@ -185,6 +188,8 @@ private:
     class PageHelp *PageHelp = nullptr;
 
     std::unique_ptr<HttpClient> HTTPClient;
+    // Goes before the client it may be using, giving up a check under way.
+    std::unique_ptr<UpdateCheckJob> FUpdateCheckJob;
 
     // The unlock run, in the order each needs the one before.
     std::unique_ptr<UnlockServices> FUnlockServices;

@@ -233,3 +233,70 @@ _e2e_server_settled()
 {
     grep -qs '^listening on ' "$1" || ! kill -0 "$E2E_SERVER_PID" 2>/dev/null
 }
+
+# e2e_start_traced_kelvaro KELVARO RESOURCES PLUGIN_DIR WORK SERVER_ADDRESS: starts the program
+# in RESOURCES (where it reads its texts) with its own HOME, configuration and runtime folders
+# (WORK/home, WORK/config, WORK/runtime), the network reported online, SERVER_ADDRESS as the
+# permission server, and the page-trace plugin (in PLUGIN_DIR) writing WORK/pages.log. Its
+# output goes to WORK/kelvaro.out. Sets E2E_KELVARO_PID and E2E_TRACE, the trace's file (call it
+# directly, not in $(...)).
+e2e_start_traced_kelvaro()
+{
+    local kelvaro=$1 resources=$2 pluginDir=$3 work=$4 server=$5
+    mkdir -p "$work/home" "$work/config" "$work/runtime" && chmod 700 "$work/runtime" ||
+        e2e_fail "cannot make the program's folders"
+    E2E_TRACE=$work/pages.log
+    (
+        cd "$resources" || exit 1
+        exec env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+            KELVARO_NETWORK_STATE=online KELVARO_PERMISSION_SERVER="$server" \
+            QT_PLUGIN_PATH="$pluginDir" QT_QPA_GENERIC_PLUGINS="kelvaro-page-trace:$E2E_TRACE" \
+            "$kelvaro"
+    ) >"$work/kelvaro.out" 2>&1 &
+    E2E_KELVARO_PID=$!
+    e2e_track "$E2E_KELVARO_PID"
+}
+
+# e2e_trace_count LINE: how often LINE stands in the page trace ("page PageError",
+# "button +Next").
+e2e_trace_count()
+{
+    local n
+    n=$(grep -cxF -- "$1" "$E2E_TRACE" 2>/dev/null)
+    printf '%s\n' "${n:-0}"
+}
+
+# e2e_trace_has LINE N: LINE stands at least N times in the page trace.
+e2e_trace_has() { (($(e2e_trace_count "$1") >= $2)); }
+
+# e2e_press_until WINDOW KEY SECONDS COMMAND...: presses KEY in WINDOW until COMMAND succeeds,
+# waiting SECONDS after each press; fails after three presses. A key that comes before the
+# window takes input is lost; pressing again is harmless once the first press did arrive, but
+# wait long enough that it rarely comes to that.
+e2e_press_until()
+{
+    local window=$1 key=$2 seconds=$3 attempt
+    shift 3
+    for ((attempt = 0; attempt < 3; attempt++)); do
+        xdotool windowfocus --sync "$window" >/dev/null 2>&1
+        xdotool key "$key"
+        e2e_wait_for "$seconds" "$@" && return 0
+    done
+    return 1
+}
+
+# e2e_select_all_listed WINDOW: on the selection page, selects every listed document, again and
+# again until Next shows, since the folder may still be being listed: a click into the empty
+# part of the file list gives it the focus, Ctrl+A selects. Fails after 40 s.
+e2e_select_all_listed()
+{
+    local window=$1 nexts deadline=$((SECONDS + 40))
+    nexts=$(e2e_trace_count "button +Next")
+    until e2e_trace_has "button +Next" $((nexts + 1)); do
+        ((SECONDS < deadline)) || return 1
+        xdotool windowfocus --sync "$window" >/dev/null 2>&1
+        xdotool mousemove --window "$window" 650 420 click 1
+        xdotool key ctrl+a
+        e2e_wait_for 3 e2e_trace_has "button +Next" $((nexts + 1))
+    done
+}

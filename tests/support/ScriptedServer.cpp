@@ -1,5 +1,7 @@
 #include "ScriptedServer.h"
 
+#include <QScopeGuard>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -178,6 +180,13 @@ bool ScriptedServer::waitForRequests(int count, int timeoutMs) const
                               [&] { return m_headsRead >= count; });
 }
 
+bool ScriptedServer::waitForEndedConnections(int count, int timeoutMs) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                              [&] { return m_connectionsEnded >= count; });
+}
+
 void ScriptedServer::acceptLoop()
 {
     for (;;) {
@@ -336,6 +345,13 @@ void ScriptedServer::closeGracefully(int fd, int index)
 
 void ScriptedServer::serve(int fd, int index, Script script)
 {
+    const auto ended = qScopeGuard([this] {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_connectionsEnded;
+        }
+        m_changed.notify_all();
+    });
     const bool headRead = readHead(fd, index);
     {
         std::lock_guard lock(m_mutex);

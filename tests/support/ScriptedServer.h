@@ -83,6 +83,9 @@ public:
     // True once count connections have been accepted and the reading of their request
     // heads has ended (read whole, or the client went away first).
     bool waitForRequests(int count, int timeoutMs) const;
+    // True once count connections have ended: their scripts have run out, or the client
+    // went away (a connection held open ends only so, or when the server stops).
+    bool waitForEndedConnections(int count, int timeoutMs) const;
 
 private:
     struct Connection;
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<Script> m_default;
     QList<QByteArray> m_requests;
     int m_headsRead = 0;
+    int m_connectionsEnded = 0;
     std::vector<std::thread> m_workers;
     std::thread m_acceptThread;
 };

@@ -98,73 +98,42 @@ startServer "$work/catalogue-1" 0 "$work/server-1.log"
 printf '[Relicor]\nLastDirectory="%s"\nSupportMailAddress=support@quorvane.example\n' \
     "$(sed 's/[\\"]/\\&/g' <<<"$docs")" >"$work/config/Quorvane/Relicor.conf"
 
-(
-    cd "$resources" || exit 1
-    exec env HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-        KELVARO_NETWORK_STATE=online KELVARO_PERMISSION_SERVER="http://127.0.0.1:$port" \
-        QT_PLUGIN_PATH="$pluginDir" QT_QPA_GENERIC_PLUGINS="kelvaro-page-trace:$work/pages.log" \
-        "$kelvaro"
-) >"$work/kelvaro.out" 2>&1 &
-kelvaroPid=$!
-e2e_track "$kelvaroPid"
+e2e_start_traced_kelvaro "$kelvaro" "$resources" "$pluginDir" "$work" "http://127.0.0.1:$port"
+kelvaroPid=$E2E_KELVARO_PID
 
-# traceCount LINE: how often LINE stands in the page trace.
-traceCount()
-{
-    local n
-    n=$(grep -cxF -- "$1" "$work/pages.log" 2>/dev/null)
-    printf '%s\n' "${n:-0}"
-}
-traceHas() { (($(traceCount "$1") >= $2)); }
 # waitTrace LINE N SECONDS: until LINE stands at least N times in the trace.
 waitTrace()
 {
-    e2e_wait_for "$3" traceHas "$1" "$2" || fail "waited $3 s for \"$1\" (${2}x)"
+    e2e_wait_for "$3" e2e_trace_has "$1" "$2" || fail "waited $3 s for \"$1\" (${2}x)"
 }
 pressKey()
 {
     xdotool windowfocus --sync "$window" >/dev/null 2>&1
     xdotool key "$1"
 }
-# pressUntil KEY LINE N: presses KEY until LINE stands N times in the trace. A key that comes
-# before the window takes input is lost; pressing again is harmless on these pages once the
-# first press did arrive, but wait long enough that it rarely comes to that.
+# pressUntil KEY LINE N: presses KEY until LINE stands N times in the trace.
 pressUntil()
 {
-    local attempt
-    for ((attempt = 0; attempt < 3; attempt++)); do
-        pressKey "$1"
-        e2e_wait_for 20 traceHas "$2" "$3" && return 0
-    done
-    fail "pressed $1 three times without \"$2\" (${3}x)"
+    e2e_press_until "$window" "$1" 20 e2e_trace_has "$2" "$3" ||
+        fail "pressed $1 three times without \"$2\" (${3}x)"
 }
 
 waitTrace "page PageWelcome" 1 60
 window=$(e2e_wait_window '^Kelvaro$' 30) || fail "no window"
-# The update check ran before the window appeared.
-grep -q 'Request=ClientCheckUpdate' "$work/server-1.log" || fail "no update check"
+# The update check went out as the welcome page came up (nothing waits for its reply).
+e2e_wait_for 20 grep -q 'Request=ClientCheckUpdate' "$work/server-1.log" || fail "no update check"
 
 # Welcome -> selection.
 pressUntil Return "page PageSelectDocuments" 1
 
-# Select every listed document: a click into the empty part of the file list gives it the
-# focus, Ctrl+A selects. The folder may still be being listed, so repeat until Next shows.
-nexts=$(traceCount "button +Next")
-deadline=$((SECONDS + 40))
-until traceHas "button +Next" $((nexts + 1)); do
-    ((SECONDS < deadline)) || fail "Next never appeared on the selection page"
-    xdotool windowfocus --sync "$window" >/dev/null 2>&1
-    xdotool mousemove --window "$window" 650 420 click 1
-    xdotool key ctrl+a
-    e2e_wait_for 3 traceHas "button +Next" $((nexts + 1))
-done
+e2e_select_all_listed "$window" || fail "Next never appeared on the selection page"
 
 # Selection -> confirmation -> processing -> error page.
 pressUntil Return "page PageConfirmDocuments" 1
 pressUntil Return "page PageProcessDocuments" 1
-e2e_wait_for 90 eval 'traceHas "page PageError" 1 || traceHas "page PageSuccess" 1' ||
+e2e_wait_for 90 eval 'e2e_trace_has "page PageError" 1 || e2e_trace_has "page PageSuccess" 1' ||
     fail "the first run did not end"
-traceHas "page PageError" 1 || fail "the first run ended on the success page"
+e2e_trace_has "page PageError" 1 || fail "the first run ended on the success page"
 import -window root "$artefacts/error-page.png"
 
 # The server learns document C; the program's next connection reaches the new one.
@@ -173,9 +142,9 @@ startServer "$work/catalogue-2" "$port" "$work/server-2.log"
 
 # Back on the error page retries the failed document.
 pressUntil alt+b "page PageProcessDocuments" 2
-e2e_wait_for 60 eval 'traceHas "page PageError" 2 || traceHas "page PageSuccess" 1' ||
+e2e_wait_for 60 eval 'e2e_trace_has "page PageError" 2 || e2e_trace_has "page PageSuccess" 1' ||
     fail "the retry did not end"
-traceHas "page PageSuccess" 1 || fail "the retry ended on the error page"
+e2e_trace_has "page PageSuccess" 1 || fail "the retry ended on the error page"
 import -window root "$artefacts/success-page.png"
 
 # Finish ends the program and saves the folder.

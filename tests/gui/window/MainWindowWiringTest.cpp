@@ -10,8 +10,14 @@
 #include "fakes/FakeDesktopServices.h"
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeUnlockServices.h"
+#include "hostinfo/DeferredQuit.h"
+#include "server/HttpClient.h"
 #include "server/PermissionProtocol.h"
+#include "server/ServerTransport.h"
 #include "server/UpdateCheck.h"
+#include "support/Gate.h"
+#include "support/ScopedEnvironmentVariable.h"
+#include "support/ScriptedServer.h"
 #include "ui/TfrmAboutBox.h"
 #include "ui/browser/DocumentBrowser.h"
 #include "ui/browser/DocumentListModel.h"
@@ -35,6 +41,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -51,6 +58,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <ostream>
 
 // Readable failures.
@@ -115,6 +123,9 @@ protected:
 
     void TearDown() override
     {
+        // A request held at the gate returns, so the window's end need not wait for it.
+        if (updateGate)
+            updateGate->release();
         window.reset();
         QDir::setCurrent(previousDir);
     }
@@ -147,9 +158,17 @@ protected:
         services.desktopServices = std::move(desktopFake);
         services.unlockServices = std::move(unlockFake);
         services.connectionTest = [] { return true; };
-        services.updateRequest = [this](const QString &request) {
-            updateRequests.append(request);
-            return updateReply;
+        // The check asks on a worker thread: it takes copies, and waits at the gate if a
+        // test holds the server's reply back.
+        services.updateRequest = [this, reply = updateReply,
+                                  gate = updateGate](const QString &request) {
+            {
+                const std::lock_guard lock(updateRequestsMutex);
+                updateRequests.append(request);
+            }
+            if (gate)
+                gate->wait();
+            return reply;
         };
         services.quit = [this] { ++quits; };
         services.reportMessage = [this](QWidget *, const QString &text) { messages.append(text); };
@@ -165,6 +184,10 @@ protected:
         QSignalSpy listed(browser, &DocumentBrowser::listingFinished);
         window->show();
         ASSERT_TRUE(waitUntil([&] { return listed.count() > 0; }));
+        // The update check's reply comes from the event loop too, unless a test holds it back.
+        if (!updateGate) {
+            ASSERT_TRUE(waitUntil([&] { return !window->UpdateCheckRunning(); }));
+        }
     }
 
     virtual void configureUnlock(FakeUnlockServices &) {}
@@ -231,6 +254,8 @@ protected:
     FakeDesktopServices *desktop = nullptr;
     FakeUnlockServices *unlock = nullptr;
     QString updateReply;
+    std::shared_ptr<Gate> updateGate; // set: the update check's reply waits for its release
+    std::mutex updateRequestsMutex;
     QStringList updateRequests;
     QStringList messages;
     int quits = 0;
@@ -528,6 +553,142 @@ TEST_F(WiringTest, NoNoticeWithoutANewerVersionAndNoOpeningOfOtherAddresses)
             EXPECT_TRUE(desktop->openedUrls.isEmpty());
         }
     }
+}
+
+// The window does not wait for the check: it is up while the server keeps the reply back, and
+// a reply that comes after the welcome page was left shows only on the return there.
+TEST_F(WiringTest, ANoticeArrivingOnAnotherPageWaitsForTheReturnToTheWelcomePage)
+{
+    updateReply = "Version=2.0.0.1066&DownloadInfoURL=https://www.quorvane.example/new";
+    updateGate = std::make_shared<Gate>();
+    create();
+    ASSERT_TRUE(window->UpdateCheckRunning());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->CurrentClientVersion(), "2.0.0.1065");
+    auto *notice = child<LinkLabel>("lblInfoLink");
+    QWidget *icon = child("imgInfo");
+    EXPECT_TRUE(notice->caption().isEmpty());
+
+    click(bkNext);
+    ASSERT_EQ(active(), "PageSelectDocuments");
+    updateGate->release();
+    ASSERT_TRUE(waitUntil([&] { return !window->UpdateCheckRunning(); }));
+    EXPECT_EQ(notice->caption(),
+              "A new program version (2.0.0.1066) is available. Download it <link>here</link>");
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(icon->isVisible());
+    // Nor on the pages after it.
+    click(bkCancel);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(icon->isVisible());
+
+    click(bkStart);
+    ASSERT_EQ(active(), "PageWelcome");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(window->ClientDataFromServer().DownloadInfoURL, "https://www.quorvane.example/new");
+    EXPECT_EQ(updateRequests.size(), 1);
+}
+
+// Finish while the check waits: the program may end at once (no busy scope holds the quit
+// back), and the check is abandoned, so its late reply changes nothing.
+TEST_F(WiringTest, FinishWhileTheCheckWaitsEndsWithoutIt)
+{
+    updateReply = "Version=9.0.0.0&DownloadInfoURL=https://www.quorvane.example/new";
+    updateGate = std::make_shared<Gate>();
+    create();
+    ASSERT_TRUE(window->UpdateCheckRunning());
+    EXPECT_FALSE(IsBusy());
+    click(bkCancel);
+    click(bkFinish);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(window->UpdateCheckRunning());
+    EXPECT_FALSE(InProcess);
+
+    updateGate->release();
+    QTest::qWait(50);
+    EXPECT_TRUE(child<LinkLabel>("lblInfoLink")->caption().isEmpty());
+    EXPECT_FALSE(child("imgInfo")->isVisible());
+}
+
+// The batch's requests go through the real transport to a scripted server: while the check
+// held the server the transport would refuse them, and every document would fail with code 5.
+TEST_F(WiringTest, ABatchStartedWhileTheCheckWaitsReachesTheServer)
+{
+    ScriptedServer server;
+    ASSERT_TRUE(server.isListening());
+    server.setDefaultScript(
+        ScriptedServer::reply("HTTP/1.1 200 OK\r\nContent-Length: 15\r\n\r\nRetVal=0&Msg=ok"));
+    const ScopedEnvironmentVariable serverAddress("KELVARO_PERMISSION_SERVER",
+                                                  server.address().toUtf8().constData());
+    HttpClient client;
+    updateReply = "Version=9.0.0.0";
+    updateGate = std::make_shared<Gate>();
+    writeDocument("a.pdf");
+    writeDocument("b.pdf");
+    create();
+    unlock->ReplyFor = [&client](const QString &request) {
+        return SendServerRequest(client, request);
+    };
+    ASSERT_TRUE(window->UpdateCheckRunning());
+    click(bkNext);
+    selectAllListed();
+    click(bkNext);
+    ASSERT_EQ(active(), "PageConfirmDocuments");
+    click(bkNext);
+
+    EXPECT_EQ(active(), "PageSuccess");
+    EXPECT_EQ(server.connectionCount(), 2);
+    EXPECT_TRUE(window->FileErrorMessages().isEmpty());
+    // The check was given up for the batch: its reply, when it comes, is not shown.
+    EXPECT_FALSE(window->UpdateCheckRunning());
+    updateGate->release();
+    QTest::qWait(50);
+    EXPECT_TRUE(child<LinkLabel>("lblInfoLink")->caption().isEmpty());
+}
+
+// The close icon and Esc while the window waits for the server: the window stays up and keeps
+// handling events, the quit waits for the batch (a busy scope holds it), and the batch's
+// next document is still asked for.
+TEST_F(WiringTest, ClosingWhileAnExchangeWaitsLetsTheBatchGoOn)
+{
+    ScriptedServer server;
+    ASSERT_TRUE(server.isListening());
+    server.setDefaultScript(ScriptedServer::Script().delay(200).send(
+        "HTTP/1.1 200 OK\r\nContent-Length: 15\r\n\r\nRetVal=0&Msg=ok"));
+    const ScopedEnvironmentVariable serverAddress("KELVARO_PERMISSION_SERVER",
+                                                  server.address().toUtf8().constData());
+    HttpClient client;
+    writeDocument("a.pdf");
+    writeDocument("b.pdf");
+    create();
+    unlock->ReplyFor = [&client](const QString &request) {
+        return SendServerRequest(client, request);
+    };
+    int waits = 0;
+    // Runs from the window's event loop while the first exchange waits for its reply.
+    client.setRequestSentHook([&] {
+        if (waits++ > 0)
+            return;
+        EXPECT_TRUE(InProcess);
+        QTest::mouseClick(child("imgCloseIcon"), Qt::LeftButton);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(wizard->activePage(), &escape);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(IsBusy());
+        EXPECT_EQ(active(), "PageProcessDocuments");
+    });
+    click(bkNext);
+    selectAllListed();
+    click(bkNext);
+    click(bkNext);
+
+    EXPECT_EQ(waits, 2);
+    EXPECT_GE(quits, 2);
+    EXPECT_EQ(server.connectionCount(), 2);
+    EXPECT_EQ(active(), "PageSuccess");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(IsBusy());
 }
 
 // --- Unlock run -------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include "ui/TfrmRelicorMain.h"
 #include "ui/widgets/LinkLabel.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -47,6 +49,8 @@ struct Window
         };
         services.quit = [] {};
         window = std::make_unique<TfrmRelicorMain>(std::move(services));
+        // The check's reply comes from the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->UpdateCheckRunning(); }));
     }
 
     LinkLabel *label(const char *name) const { return window->findChild<LinkLabel *>(name); }

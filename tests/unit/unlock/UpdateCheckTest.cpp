@@ -2,10 +2,21 @@
 #include "fakes/FakeDesktopServices.h"
 #include "server/HttpClient.h"
 #include "server/PermissionProtocol.h"
+#include "server/ServerTransport.h"
+#include "support/Gate.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/ScriptedServer.h"
 
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -17,16 +28,38 @@ class UpdateCheckTest : public ::testing::Test
 {
 protected:
     void SetUp() override { CheckForUpdates = true; }
+    void TearDown() override { InProcess = false; }
 
+    // One check with the given reply, run to its end: std::nullopt when it did not start.
     std::optional<UpdateCheckResult> check(const QString &reply,
                                            const QString &ownVersion = OwnVersion)
     {
-        return RunUpdateCheck(ownVersion, [this, reply](const QString &request) {
-            requests.append(request);
-            return reply;
-        });
+        std::optional<UpdateCheckResult> result;
+        UpdateCheckJob job([&](const UpdateCheckResult &r) { result = r; });
+        // The request is made on a worker: it hands the text over under a lock.
+        if (!job.start(ownVersion, [this, reply](const QString &request) {
+                const std::lock_guard lock(requestsMutex);
+                requests.append(request);
+                return reply;
+            }))
+            return std::nullopt;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }));
+        EXPECT_FALSE(job.isRunning());
+        return result;
     }
 
+    // The same through the real transport.
+    std::optional<UpdateCheckResult> checkThrough(HttpClient &client)
+    {
+        std::optional<UpdateCheckResult> result;
+        UpdateCheckJob job([&](const UpdateCheckResult &r) { result = r; });
+        if (!job.start(client))
+            return std::nullopt;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }));
+        return result;
+    }
+
+    std::mutex requestsMutex;
     QStringList requests;
 };
 
@@ -147,7 +180,7 @@ TEST_F(UpdateCheckTest, AsksTheServerOncePerRun)
         body));
     HttpClient client;
 
-    const auto result = RunUpdateCheck(client);
+    const auto result = checkThrough(client);
 
     ASSERT_TRUE(result);
     ASSERT_EQ(server.connectionCount(), 1);
@@ -158,7 +191,7 @@ TEST_F(UpdateCheckTest, AsksTheServerOncePerRun)
               QStringLiteral("A new program version (99.0.0.0) is available. Download it "
                              "<link>here</link>"));
 
-    EXPECT_FALSE(RunUpdateCheck(client));
+    EXPECT_FALSE(checkThrough(client));
     EXPECT_EQ(server.connectionCount(), 1);
 }
 
@@ -174,13 +207,137 @@ TEST_F(UpdateCheckTest, FailedRequestIsNotRepeated)
         ("http://127.0.0.1:" + QByteArray::number(closedPort)).constData());
     HttpClient client;
 
-    const auto result = RunUpdateCheck(client);
+    const auto result = checkThrough(client);
 
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->ClientData.Version.isEmpty());
     EXPECT_FALSE(result->InfoIconVisible);
     EXPECT_FALSE(CheckForUpdates);
-    EXPECT_FALSE(RunUpdateCheck(client));
+    EXPECT_FALSE(checkThrough(client));
+}
+
+// Nothing waits for the check: start returns while the request is still under way, and
+// the exchange holds InProcess until its reply is in, as every exchange does.
+TEST_F(UpdateCheckTest, RunsWhileTheCallerGoesOnAndHoldsInProcessUntilTheReply)
+{
+    auto gate = std::make_shared<Gate>();
+    std::optional<UpdateCheckResult> result;
+    UpdateCheckJob job([&](const UpdateCheckResult &r) { result = r; });
+    ASSERT_TRUE(job.start(OwnVersion, [gate](const QString &) {
+        gate->wait();
+        return QStringLiteral("Version=2.0.0.1066");
+    }));
+    EXPECT_TRUE(job.isRunning());
+    EXPECT_TRUE(InProcess);
+    EXPECT_FALSE(CheckForUpdates);
+    EXPECT_EQ(job.currentClientVersion(), OwnVersion);
+
+    // Another exchange meanwhile is refused at once, without a connection.
+    ScriptedServer server;
+    HttpClient client;
+    EXPECT_TRUE(SendServerRequest(client, server.address() + "/?Request=Unlock").isEmpty());
+    EXPECT_EQ(server.connectionCount(), 0);
+
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(result);
+    gate->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->InfoIconVisible);
+    EXPECT_FALSE(job.isRunning());
+    EXPECT_FALSE(InProcess);
+}
+
+TEST_F(UpdateCheckTest, AbandonedCheckReportsNothingFreesInProcessAtOnceAndIsNotRepeated)
+{
+    auto gate = std::make_shared<Gate>();
+    int reports = 0;
+    UpdateCheckJob job([&](const UpdateCheckResult &) { ++reports; });
+    ASSERT_TRUE(job.start(OwnVersion, [gate](const QString &) {
+        gate->wait();
+        return QStringLiteral("Version=9.0.0.0");
+    }));
+    job.abandon();
+    EXPECT_FALSE(job.isRunning());
+    EXPECT_FALSE(InProcess);
+
+    gate->release();
+    QThread::msleep(20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, 0);
+    EXPECT_FALSE(job.start(OwnVersion, [](const QString &) { return QString(); }));
+    EXPECT_EQ(reports, 0);
+}
+
+// A check that finds another exchange under way cannot ask: it ends at once as a failed
+// request does, and InProcess stays with the exchange that holds it.
+TEST_F(UpdateCheckTest, CheckWhileAnotherExchangeRunsEndsAtOnceWithoutARequest)
+{
+    InProcess = true;
+    std::optional<UpdateCheckResult> result;
+    UpdateCheckJob job([&](const UpdateCheckResult &r) { result = r; });
+    bool asked = false;
+    ASSERT_TRUE(job.start(OwnVersion, [&asked](const QString &) {
+        asked = true;
+        return QStringLiteral("Version=9.0.0.0");
+    }));
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->InfoIconVisible);
+    EXPECT_FALSE(job.isRunning());
+    EXPECT_TRUE(InProcess);
+    EXPECT_FALSE(asked);
+}
+
+// The program's end, or a batch, gives up a check whose server keeps it waiting: the
+// connection is closed there and then, not when the server or a time limit ends it.
+TEST_F(UpdateCheckTest, GivingUpTheCheckClosesItsConnectionAtOnce)
+{
+    for (const bool byDestruction : {false, true}) {
+        SCOPED_TRACE(byDestruction ? "job destroyed" : "job abandoned");
+        CheckForUpdates = true;
+        ScriptedServer server;
+        ASSERT_TRUE(server.isListening());
+        server.setDefaultScript(ScriptedServer::Script().holdOpen());
+        const ScopedEnvironmentVariable env("KELVARO_PERMISSION_SERVER",
+                                            server.address().toUtf8().constData());
+        HttpClient client;
+        int reports = 0;
+        auto job = std::make_unique<UpdateCheckJob>([&](const UpdateCheckResult &) { ++reports; });
+        ASSERT_TRUE(job->start(client));
+        ASSERT_TRUE(server.waitForRequests(1, 10000));
+        EXPECT_TRUE(job->isRunning());
+
+        if (byDestruction)
+            job.reset();
+        else
+            job->abandon();
+        EXPECT_FALSE(InProcess);
+        // Far below the 30-second read limit that would otherwise end it.
+        EXPECT_TRUE(server.waitForEndedConnections(1, 5000));
+        QTest::qWait(20);
+        EXPECT_EQ(reports, 0);
+    }
+}
+
+// The reply is taken in on this thread: a cookie it sets goes with the next request.
+TEST_F(UpdateCheckTest, CookieOfTheReplyGoesWithTheNextRequest)
+{
+    ScriptedServer server;
+    ASSERT_TRUE(server.isListening());
+    server.enqueue(ScriptedServer::reply("HTTP/1.1 200 OK\r\nSet-Cookie: session=abc; Path=/\r\n"
+                                         "Content-Length: 16\r\n\r\nVersion=2.0.0.99"));
+    server.setDefaultScript(
+        ScriptedServer::reply("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nRetVal=0"));
+    const ScopedEnvironmentVariable env("KELVARO_PERMISSION_SERVER",
+                                        server.address().toUtf8().constData());
+    HttpClient client;
+
+    const auto result = checkThrough(client);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->ClientData.Version, "2.0.0.99");
+    EXPECT_FALSE(InProcess);
+    EXPECT_EQ(SendServerRequest(client, server.address() + "/?Request=Unlock"), "RetVal=0");
+    ASSERT_EQ(server.connectionCount(), 2);
+    EXPECT_TRUE(server.request(1).contains("\r\nCookie: session=abc\r\n"));
 }
 
 struct AddressCase
