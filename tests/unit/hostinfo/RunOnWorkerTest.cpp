@@ -1,5 +1,6 @@
 #include "hostinfo/RunOnWorker.h"
 #include "hostinfo/DeferredQuit.h"
+#include "support/Gate.h"
 #include "support/MainLoop.h"
 
 #include <QCoreApplication>
@@ -7,41 +8,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 
-using namespace std::chrono_literals;
-
 namespace {
-
-// Opened by the calling thread, waited for by the work: the work can only finish when
-// the calling thread handles events while it waits. A wait that is never opened ends
-// after a while instead of hanging the test.
-class Gate
-{
-public:
-    void open()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
-    bool waitOpen()
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, 10s, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-};
 
 TEST(RunOnWorker, WorkRunsOnAnotherThreadWhileEventsAreHandled)
 {
@@ -49,14 +19,14 @@ TEST(RunOnWorker, WorkRunsOnAnotherThreadWhileEventsAreHandled)
     bool busyInside = false;
     QTimer::singleShot(20, [&] {
         busyInside = IsBusy();
-        gate.open();
+        gate.release();
     });
     const QThread *uiThread = QThread::currentThread();
     const QThread *workThread = nullptr;
 
     const bool opened = RunOnWorker([&] {
         workThread = QThread::currentThread();
-        return gate.waitOpen();
+        return gate.waitFor(std::chrono::seconds(10));
     });
 
     EXPECT_TRUE(opened); // the timer ran during the wait
@@ -96,8 +66,8 @@ TEST(RunOnWorker, QuitDuringTheWaitIsCarriedOutAfterIt)
     const int rc = RunInMainLoop([&] {
         Gate gate;
         QTimer::singleShot(10, [] { QCoreApplication::quit(); });
-        QTimer::singleShot(40, [&] { gate.open(); });
-        finished = RunOnWorker([&] { return gate.waitOpen(); });
+        QTimer::singleShot(40, [&] { gate.release(); });
+        finished = RunOnWorker([&] { return gate.waitFor(std::chrono::seconds(10)); });
         handlerWentOn = true;
     });
     EXPECT_EQ(rc, 0);
@@ -113,9 +83,10 @@ TEST(RunOnWorker, NestedWaitsEachGetTheirOwnResult)
     int inner = 0;
     QTimer::singleShot(10, [&] {
         inner = RunOnWorker([] { return 2; });
-        outerGate.open();
+        outerGate.release();
     });
-    const int outer = RunOnWorker([&] { return outerGate.waitOpen() ? 1 : -1; });
+    const int outer =
+        RunOnWorker([&] { return outerGate.waitFor(std::chrono::seconds(10)) ? 1 : -1; });
     EXPECT_EQ(outer, 1);
     EXPECT_EQ(inner, 2);
 }

@@ -10,6 +10,7 @@
 #include "hostinfo/HostInfo.h"
 #include "hostinfo/ScopedMachineIdentity.h"
 #include "server/HttpClient.h"
+#include "support/Gate.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/ScriptedServer.h"
 #include "unlock/DefaultUnlockServices.h"
@@ -18,10 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <atomic>
+#include <memory>
 
 #include <chrono>
 #include <functional>
@@ -296,6 +301,56 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"NotAnInteger", "RetVal=OK&Message=Unlocked", 15},
                       ReplyCase{"ValueWithLineBreak", "RetVal=11\r\n", 11}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A document file whose first read waits until the user-interface thread has run a
+// call the read posts to it: it only ends while that thread handles events.
+class ReadNeedingEvents : public DocumentFile
+{
+public:
+    ReadNeedingEvents(std::unique_ptr<DocumentFile> file, std::atomic<int> &waitsEnded)
+        : m_file(std::move(file))
+        , m_waitsEnded(waitsEnded)
+    {}
+    qint64 read(char *data, qint64 maxSize) override
+    {
+        if (!m_waited) {
+            m_waited = true;
+            auto gate = std::make_shared<Gate>();
+            QMetaObject::invokeMethod(
+                qApp, [gate] { gate->release(); }, Qt::QueuedConnection);
+            if (gate->waitFor(std::chrono::seconds(10)))
+                ++m_waitsEnded;
+        }
+        return m_file->read(data, maxSize);
+    }
+    bool seek(qint64 offset) override { return m_file->seek(offset); }
+
+private:
+    std::unique_ptr<DocumentFile> m_file;
+    std::atomic<int> &m_waitsEnded;
+    bool m_waited = false;
+};
+
+// Reading a large document scans it whole: the reads run on a worker while the window's
+// events run, and give what they gave on the window's thread.
+TEST_F(ProcessFileServerTest, IdentifierReadsLetEventsRun)
+{
+    const QString path = document(QStringLiteral("guid.pdf"), "DOC-42", "12_AB-CD");
+    std::atomic<int> opens = 0;
+    std::atomic<int> waitsEnded = 0;
+    DefaultUnlockServices real(client, [&](const QString &name) -> std::unique_ptr<DocumentFile> {
+        std::unique_ptr<DocumentFile> file = OpenDocumentFile(name);
+        if (!file)
+            return nullptr;
+        ++opens;
+        return std::make_unique<ReadNeedingEvents>(std::move(file), waitsEnded);
+    });
+
+    EXPECT_EQ(real.documentID(path), std::optional<QString>(QStringLiteral("DOC-42")));
+    EXPECT_EQ(real.serviceID(path), std::optional<QString>(QStringLiteral("QV12_AB-CD")));
+    EXPECT_GT(opens, 0);
+    EXPECT_EQ(waitsEnded, opens);
+}
 
 // The real services with short real pauses, every step logged next to the view's.
 class LoggedServices : public DefaultUnlockServices
