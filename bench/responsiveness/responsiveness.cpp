@@ -1,6 +1,7 @@
 // Whether the window keeps handling its events while it waits for the permission server: a
 // 10 ms timer runs on the user-interface thread and the longest gap between two of its runs is
-// printed (target: under 50 ms).
+// printed (target: under 50 ms), beside the same timer's longest gap with nothing to do, which
+// is what the machine's load alone costs.
 //
 //   kelvaro-bench-responsiveness batch [--documents N] [--answer-ms MS] [--pause-ms MS]
 //                                      [--server PATH]
@@ -9,8 +10,9 @@
 //       the run short; the batch waits in them exactly as in the real ones.
 //   kelvaro-bench-responsiveness start [--observe-ms MS]
 //       A start of the window against a server that accepts the connection and never answers:
-//       the time from the start until the window is first exposed, the longest gap in the MS
-//       (3000) ms after that, and how long the program takes to end when it is then closed.
+//       the time from the start of the window (the application's own start, plus the building
+//       and showing of the window) until it is first exposed, the longest gap in the MS (3000)
+//       ms after that, and how long the program takes to end when it is then closed.
 //
 // Runs on the display it finds (DISPLAY, WAYLAND_DISPLAY), else on the offscreen platform. HOME
 // and the configuration and runtime folders are private and removed at the end.
@@ -81,6 +83,16 @@ bool waitUntil(const std::function<bool()> &done, int limitMs)
         loop.exec();
     }
     return true;
+}
+
+// The longest gap of the same timer on this thread with nothing else to do: what the machine's
+// load alone costs, for comparison.
+double idleGapMs(int ms)
+{
+    TimerGapMeter meter;
+    meter.start();
+    waitUntil([] { return false; }, ms);
+    return meter.longestGapMs();
 }
 
 bool isExposed(const QWidget &window)
@@ -210,8 +222,9 @@ int runBatch(const QStringList &args, const QString &scratch)
                         *documents, *answerMs, *pauseMs);
             std::printf("  batch took %.1f s, %d unlock requests reached the server\n", seconds,
                         int(requests));
-            std::printf("  longest gap between two runs of a 10 ms timer: %.1f ms (target < 50)\n",
-                        longest);
+            std::printf("  longest gap between two runs of a 10 ms timer: %.1f ms (target < 50); "
+                        "%.1f ms with nothing to do\n",
+                        longest, idleGapMs(3000));
             result = 0;
         }
     }
@@ -257,22 +270,27 @@ int runStart(const QStringList &args, qint64 appReadyMs)
     qputenv("KELVARO_PERMISSION_SERVER", "http://127.0.0.1:" + QByteArray::number(port));
     qputenv("KELVARO_NETWORK_STATE", "online");
 
+    const double idleMs = idleGapMs(*observeMs);
     TimerGapMeter meter;
     meter.start();
+    QElapsedTimer sinceWindow;
+    sinceWindow.start();
     double exposedMs = -1;
     double loopEndedMs = -1;
     QElapsedTimer closing;
     double longestMs = -1;
+    double longestEndMs = -1;
     {
         TfrmRelicorMain::Services services;
         services.quit = [] { QCoreApplication::quit(); };
         TfrmRelicorMain window(std::move(services));
         window.show();
         if (waitUntil([&] { return isExposed(window); }, 120000)) {
-            exposedMs = double(sinceMain.nsecsElapsed()) / 1e6;
+            exposedMs = double(appReadyMs) + double(sinceWindow.nsecsElapsed()) / 1e6;
             meter.reset();
             waitUntil([] { return false; }, *observeMs);
             longestMs = meter.longestGapMs();
+            longestEndMs = meter.longestGapEndMs();
         }
         // The user closes the window; the program ends when the main loop ends.
         closing.start();
@@ -289,12 +307,12 @@ int runStart(const QStringList &args, qint64 appReadyMs)
     }
     std::printf("start against a server that never answers (%s)\n",
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("  application ready %.0f ms after the start, window exposed after %.0f ms "
-                "(target < 1000)\n",
+    std::printf("  application ready %.0f ms after the start, window exposed %.0f ms after the "
+                "start (target < 1000)\n",
                 double(appReadyMs), exposedMs);
     std::printf("  longest gap between two runs of a 10 ms timer in the %d ms after that: %.1f ms "
-                "(target < 50)\n",
-                *observeMs, longestMs);
+                "(target < 50), ending %.0f ms after the exposure; %.1f ms with nothing to do\n",
+                *observeMs, longestMs, longestEndMs, idleMs);
     std::printf("  closed: the main loop ended %.0f ms later, the window was gone after %.0f ms\n",
                 loopEndedMs, windowGoneMs);
     return 0;

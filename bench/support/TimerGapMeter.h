@@ -38,6 +38,7 @@ public:
         m_clock.start();
         m_lastNs = 0;
         m_longestNs = 0;
+        m_longestEndNs = 0;
         m_runs = 0;
     }
 
@@ -48,12 +49,22 @@ public:
         return double(std::max(m_longestNs, m_clock.nsecsElapsed() - m_lastNs)) / 1e6;
     }
     int runs() const { return m_runs; }
+    // When the longest gap ended, counted from the last reset(); where to look for its cause.
+    double longestGapEndMs() const
+    {
+        return double(m_clock.nsecsElapsed() - m_lastNs > m_longestNs ? m_clock.nsecsElapsed()
+                                                                      : m_longestEndNs) /
+               1e6;
+    }
 
 private:
     void tick()
     {
         const qint64 now = m_clock.nsecsElapsed();
-        m_longestNs = std::max(m_longestNs, now - m_lastNs);
+        if (now - m_lastNs > m_longestNs) {
+            m_longestNs = now - m_lastNs;
+            m_longestEndNs = now;
+        }
         m_lastNs = now;
         ++m_runs;
     }
@@ -62,5 +73,6 @@ private:
     QElapsedTimer m_clock;
     qint64 m_lastNs = 0;
     qint64 m_longestNs = 0;
+    qint64 m_longestEndNs = 0;
     int m_runs = 0;
 };
