@@ -2,6 +2,7 @@
 #
 #   bin/kelvaro                                        the command: starts the program in
 #                                                      share/kelvaro/, from any folder
+#   bin/kelvaro-unlock                                 the unlock without the window
 #   libexec/kelvaro/kelvaro                            the program
 #   share/kelvaro/                                     agreement and help texts, pictures
 #   share/applications/kelvaro.desktop                 starts the program in share/kelvaro/,
@@ -26,6 +27,11 @@ if(TARGET kelvaro)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/kelvaro-launcher.sh.in
         ${CMAKE_BINARY_DIR}/install/kelvaro @ONLY)
     install(PROGRAMS ${CMAKE_BINARY_DIR}/install/kelvaro DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+# It reads no texts, so it needs no launcher.
+if(TARGET kelvaro-unlock)
+    install(TARGETS kelvaro-unlock RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 # Globbed when installing, so texts and pictures added later go along.

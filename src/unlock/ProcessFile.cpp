@@ -79,10 +79,12 @@ std::optional<qint32> ReadRetVal(const QString &value)
     return static_cast<qint32>(negative ? -magnitude : magnitude);
 }
 
-qint32 ProcessFile(const TDocumentRecord &docRec, QString &fileGUID, UnlockView &view,
-                   UnlockServices &services)
+std::optional<qint32> PrepareUnlockRequest(const TDocumentRecord &docRec, QString &fileGUID,
+                                           QString &request, UnlockView &view,
+                                           UnlockServices &services)
 {
     TDocumentRecord rec = docRec;
+    request.clear();
     fileGUID.clear();
     bool useGUID = false;
 
@@ -144,12 +146,22 @@ qint32 ProcessFile(const TDocumentRecord &docRec, QString &fileGUID, UnlockView 
         view.addStatusLine(QStringLiteral("Finished collecting machine information."));
     }
 
+    request = BuildUnlockRequest(rec);
+    return std::nullopt;
+}
+
+qint32 ProcessFile(const TDocumentRecord &docRec, QString &fileGUID, UnlockView &view,
+                   UnlockServices &services)
+{
+    QString request;
+    if (const std::optional<qint32> early =
+            PrepareUnlockRequest(docRec, fileGUID, request, view, services))
+        return *early;
+
     view.addStatusLine(QStringLiteral("Communicating with the permission server hosted by ") +
                        Publisher + QStringLiteral("...."));
     view.pump();
     services.delay(StepPause);
-
-    const QString request = BuildUnlockRequest(rec);
 
     view.setOnline(true);
     view.pump();

@@ -18,6 +18,14 @@ class UnlockView;
 qint32 ProcessFile(const TDocumentRecord &docRec, QString &fileGUID, UnlockView &view,
                    UnlockServices &services);
 
+// The part of ProcessFile before the server is asked: the document's identifiers,
+// and the machine's when the request needs them, with their status lines and
+// pauses. std::nullopt when `request` now holds the request to send; otherwise the
+// result code of an early end (1 to 4), its line shown and `request` empty.
+std::optional<qint32> PrepareUnlockRequest(const TDocumentRecord &docRec, QString &fileGUID,
+                                           QString &request, UnlockView &view,
+                                           UnlockServices &services);
+
 // RetVal as an integer: blanks, tabs, CR and LF around it are ignored, then an
 // optional sign and decimal digits that fit a signed 32-bit integer.
 // std::nullopt for anything else.

@@ -152,6 +152,15 @@ bool WriteSamplePdf(const QString &path, const SamplePdfSpec &spec)
     return file.commit();
 }
 
+SamplePdfSpec SampleWithIdentifiers(std::optional<QByteArray> documentId,
+                                    std::optional<QByteArray> serviceId)
+{
+    SamplePdfSpec spec;
+    spec.documentId = std::move(documentId);
+    spec.serviceId = std::move(serviceId);
+    return spec;
+}
+
 bool IsWritableSampleText(const QString &text)
 {
     return std::all_of(text.cbegin(), text.cend(),

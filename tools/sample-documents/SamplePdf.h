@@ -55,6 +55,11 @@ struct SamplePdfSpec
     QString text = QStringLiteral("Kelvaro sample document");
 };
 
+// The default sample (FileOpen marker, default text) with the given identifiers; nullopt leaves
+// one out.
+SamplePdfSpec SampleWithIdentifiers(std::optional<QByteArray> documentId,
+                                    std::optional<QByteArray> serviceId);
+
 // True when every character of text can stand on the page as it is: printable ASCII.
 bool IsWritableSampleText(const QString &text);
 

@@ -4,7 +4,8 @@
 # The Debian package builds from BUILD_DIR and unpacks into a scratch root. Its command,
 # started from the PATH in any folder, runs the program in its texts' folder, as the desktop
 # entry does, and the agreement shows; the program itself, started in a folder without the
-# texts, shows the load error instead. `cmake --install --prefix` writes an entry whose working
+# texts, shows the load error instead. The package's kelvaro-unlock unlocks a document at the
+# reference permission server. `cmake --install --prefix` writes an entry whose working
 # directory is the prefix's text folder.
 source "$(dirname "$0")/../lib.sh"
 build=$(realpath "$1")
@@ -33,7 +34,7 @@ for file in usr/bin/kelvaro usr/libexec/kelvaro/kelvaro usr/share/applications/k
     usr/share/kelvaro/HelpLink_english.txt usr/share/kelvaro/HelpLink_danish.txt; do
     [[ -f "$root/$file" ]] || e2e_fail "the package lacks /$file"
 done
-for file in usr/bin/kelvaro usr/libexec/kelvaro/kelvaro; do
+for file in usr/bin/kelvaro usr/libexec/kelvaro/kelvaro usr/bin/kelvaro-unlock; do
     [[ -x "$root/$file" ]] || e2e_fail "/$file is not executable"
 done
 
@@ -55,8 +56,32 @@ prefix_workdir=$(entry_value Path "$prefix/share/applications/kelvaro.desktop")
 [[ "$prefix_workdir" == "$prefix/share/kelvaro" ]] ||
     e2e_fail "the prefix entry's Path is '$prefix_workdir'"
 [[ -f "$prefix_workdir/EULA_english.txt" && -x "$prefix/bin/kelvaro" &&
-    -x "$prefix/libexec/kelvaro/kelvaro" ]] ||
-    e2e_fail "the prefix install lacks the program, its command or its texts"
+    -x "$prefix/libexec/kelvaro/kelvaro" && -x "$prefix/bin/kelvaro-unlock" ]] ||
+    e2e_fail "the prefix install lacks the program, its commands or its texts"
+
+# --- the installed kelvaro-unlock ----------------------------------------------------------
+unlock=$root/usr/bin/kelvaro-unlock
+version=$("$unlock" --version) || e2e_fail "kelvaro-unlock --version failed"
+[[ "$version" =~ ^kelvaro-unlock\ \(Kelvaro\)\ [0-9]+(\.[0-9]+){3}$ ]] ||
+    e2e_fail "kelvaro-unlock --version says '$version'"
+"$build/bin/kelvaro-sample-pdf" --duid KV-1 --svid 12_0A1B-2C3D "$scratch/document.pdf" \
+    >/dev/null || e2e_fail "no sample document"
+printf 'guid 0A1B-2C3D 0\n' >"$scratch/catalogue"
+"$build/bin/kelvaro-permission-server" --port 0 --catalogue "$scratch/catalogue" \
+    --log "$scratch/server.log" >"$scratch/server.out" 2>&1 &
+e2e_track $!
+e2e_wait_for 30 grep -q '^listening on ' "$scratch/server.out" ||
+    e2e_fail "the permission server did not start"
+port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]\+\)$/\1/p' "$scratch/server.out")
+status=0
+KELVARO_PERMISSION_SERVER=http://127.0.0.1:$port "$unlock" "$scratch/document.pdf" \
+    >"$scratch/unlock.out" 2>&1 || status=$?
+[[ $status -eq 0 && "$(tail -n1 "$scratch/unlock.out")" == "1 unlocked, 0 failed" ]] || {
+    cat "$scratch/unlock.out" >&2
+    e2e_fail "the package's kelvaro-unlock did not unlock the document (status $status)"
+}
+grep -q 'GUID=0A1B-2C3D' "$scratch/server.log" || e2e_fail "the server saw no unlock request"
+e2e_log "the package's kelvaro-unlock unlocked a document"
 
 # --- the installed program -----------------------------------------------------------------
 e2e_start_xvfb

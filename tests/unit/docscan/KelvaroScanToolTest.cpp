@@ -39,25 +39,17 @@ QString write(const QTemporaryDir &dir, const QString &name, const SamplePdfSpec
     return path;
 }
 
-SamplePdfSpec marked(const QByteArray &documentId, const QByteArray &serviceId)
-{
-    SamplePdfSpec spec;
-    spec.documentId = documentId;
-    spec.serviceId = serviceId;
-    return spec;
-}
-
 TEST(KelvaroScanTool, ListsMarkedDocumentsOfEachFolder)
 {
     QTemporaryDir first;
     QTemporaryDir second;
     ASSERT_TRUE(first.isValid() && second.isValid());
-    const QString a10 = write(first, u"a10.pdf"_qs, marked("1", "1"));
-    const QString a9 = write(first, u"a9.pdf"_qs, marked("2", "2"));
+    const QString a10 = write(first, u"a10.pdf"_qs, SampleWithIdentifiers("1", "1"));
+    const QString a9 = write(first, u"a9.pdf"_qs, SampleWithIdentifiers("2", "2"));
     SamplePdfSpec plain;
     plain.fileOpenMarker = false;
     write(first, u"plain.pdf"_qs, plain);
-    const QString b = write(second, u"b.pdf"_qs, marked("3", "3"));
+    const QString b = write(second, u"b.pdf"_qs, SampleWithIdentifiers("3", "3"));
 
     for (const QStringList &jobs :
          {QStringList(), QStringList{u"--jobs"_qs, u"3"_qs}, QStringList{u"--jobs=1"_qs}}) {
@@ -90,11 +82,11 @@ TEST(KelvaroScanTool, PrintsIdentifiersEscaped)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString plain = write(dir, u"plain.pdf"_qs, marked("DOC-1", "12_AB_CD"));
-    const QString odd = write(dir, u"we\tird.pdf"_qs, marked("a\\b\tc\rd\ne", "7"));
-    const QString terminal =
-        write(dir, u"\x1b[2Jclear.pdf"_qs, marked("\x01\x7f\x1b]0;t\x07", "8_\x1b[1m"));
-    SamplePdfSpec cp1252 = marked("caf\xE9", "9");
+    const QString plain = write(dir, u"plain.pdf"_qs, SampleWithIdentifiers("DOC-1", "12_AB_CD"));
+    const QString odd = write(dir, u"we\tird.pdf"_qs, SampleWithIdentifiers("a\\b\tc\rd\ne", "7"));
+    const QString terminal = write(dir, u"\x1b[2Jclear.pdf"_qs,
+                                   SampleWithIdentifiers("\x01\x7f\x1b]0;t\x07", "8_\x1b[1m"));
+    SamplePdfSpec cp1252 = SampleWithIdentifiers("caf\xE9", "9");
     const QString accented = write(dir, u"accented.pdf"_qs, cp1252);
     const QString none = write(dir, u"none.pdf"_qs, SamplePdfSpec());
 
@@ -115,8 +107,8 @@ TEST(KelvaroScanTool, ListingEscapesControlCharacters)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    write(dir, u"two\nlines.pdf"_qs, marked("1", "1"));
-    write(dir, u"bell\x07 and \\.pdf"_qs, marked("2", "2"));
+    write(dir, u"two\nlines.pdf"_qs, SampleWithIdentifiers("1", "1"));
+    write(dir, u"bell\x07 and \\.pdf"_qs, SampleWithIdentifiers("2", "2"));
     const ScanRun run = scan({dir.path()});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     const QByteArray folder = dir.path().toUtf8();
@@ -145,11 +137,12 @@ TEST(KelvaroScanTool, UnreadableFileIsReportedWithItsReasonAndTheOthersGoOn)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString good = write(dir, u"good.pdf"_qs, marked("G", "1"));
+    const QString good = write(dir, u"good.pdf"_qs, SampleWithIdentifiers("G", "1"));
     const QString missing = dir.filePath(u"missing.pdf"_qs);
     const QString folder = dir.filePath(u"folder.pdf"_qs);
     ASSERT_TRUE(QDir().mkdir(folder));
-    const QString endless = write(dir, u"endless.pdf"_qs, marked(QByteArray(100 * 1024, 'x'), "1"));
+    const QString endless =
+        write(dir, u"endless.pdf"_qs, SampleWithIdentifiers(QByteArray(100 * 1024, 'x'), "1"));
 
     const ScanRun run = scan({u"--ids"_qs, missing, good, folder, endless});
     EXPECT_EQ(run.exitCode, 1);

@@ -57,11 +57,9 @@ protected:
     QString sample(const QString &name, std::optional<QByteArray> documentId,
                    std::optional<QByteArray> serviceId)
     {
-        SamplePdfSpec spec;
-        spec.documentId = std::move(documentId);
-        spec.serviceId = std::move(serviceId);
         const QString p = path(name);
-        EXPECT_TRUE(WriteSamplePdf(p, spec));
+        EXPECT_TRUE(
+            WriteSamplePdf(p, SampleWithIdentifiers(std::move(documentId), std::move(serviceId))));
         return p;
     }
 

@@ -75,11 +75,9 @@ protected:
     QString document(const QString &name, std::optional<QByteArray> documentId,
                      std::optional<QByteArray> serviceId)
     {
-        SamplePdfSpec spec;
-        spec.documentId = std::move(documentId);
-        spec.serviceId = std::move(serviceId);
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(WriteSamplePdf(path, spec));
+        EXPECT_TRUE(WriteSamplePdf(
+            path, SampleWithIdentifiers(std::move(documentId), std::move(serviceId))));
         return path;
     }
 

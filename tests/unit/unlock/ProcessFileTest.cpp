@@ -69,6 +69,32 @@ TEST_F(ProcessFileTest, GuidPathTakesThreePausesAndSendsOnlyTheGuid)
     EXPECT_FALSE(view.online);
 }
 
+// The part before the exchange stops at the built request: no line of the exchange, no pause
+// for it, nothing sent; an early end gives its code and no request.
+TEST_F(ProcessFileTest, PreparationEndsAtTheRequestWithoutTouchingTheServer)
+{
+    TDocumentRecord rec;
+    rec.Filename = DocumentPath;
+    QString request = QStringLiteral("left over");
+    services.ServiceID = QStringLiteral("QV12");
+
+    EXPECT_EQ(PrepareUnlockRequest(rec, fileGUID, request, view, services), std::nullopt);
+
+    EXPECT_EQ(request, PermissionServerAddress() +
+                           QStringLiteral("/?Request=Unlock&DocID=DOC-1&DiskID=1234567890&"
+                                          "UserID=alice&HostID=desk-7"));
+    EXPECT_EQ(view.lines,
+              (QStringList{Analyzing, FinishedAnalyzing, Collecting, FinishedCollecting}));
+    EXPECT_EQ(services.delays, (QList<int>{1000, 1000}));
+    EXPECT_TRUE(services.requests.isEmpty());
+    EXPECT_TRUE(fileGUID.isEmpty());
+
+    services.DiskID.clear();
+    EXPECT_EQ(PrepareUnlockRequest(rec, fileGUID, request, view, services), 2);
+    EXPECT_TRUE(request.isEmpty());
+    EXPECT_TRUE(services.requests.isEmpty());
+}
+
 TEST_F(ProcessFileTest, IdentifierPathTakesFourPausesAndSendsTheMachineIdentifiers)
 {
     services.ServiceID = QStringLiteral("QV12");

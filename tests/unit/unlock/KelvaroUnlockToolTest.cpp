@@ -1,0 +1,265 @@
+// Runs the built kelvaro-unlock against a scripted permission server on loopback: the documents
+// it finds, the requests on the wire, the lines it prints and its exit status.
+
+#include "ExpectedStatusLines.h"
+#include "SamplePdf.h"
+#include "hostinfo/HostInfo.h"
+#include "hostinfo/TVersionInfo.h"
+#include "support/ScriptedServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using namespace ExpectedStatusLines;
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+    qint64 elapsedMs = 0;
+};
+
+QByteArray httpReply(const QByteArray &body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+class KelvaroUnlockTool : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(server.isListening());
+    }
+
+    ToolRun run(const QStringList &arguments)
+    {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KELVARO_PERMISSION_SERVER"), server.address());
+        tool.setProcessEnvironment(environment);
+        QElapsedTimer clock;
+        clock.start();
+        tool.start(QStringLiteral(KELVARO_UNLOCK_BINARY), arguments);
+        ToolRun result;
+        if (!tool.waitForFinished(90000) || tool.exitStatus() != QProcess::NormalExit)
+            return result;
+        result.elapsedMs = clock.elapsed();
+        result.exitCode = tool.exitCode();
+        result.out = QString::fromUtf8(tool.readAllStandardOutput());
+        result.err = QString::fromUtf8(tool.readAllStandardError());
+        return result;
+    }
+
+    QString document(const QString &relativePath, std::optional<QByteArray> documentId,
+                     std::optional<QByteArray> serviceId)
+    {
+        const QString path = dir.filePath(relativePath);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        EXPECT_TRUE(WriteSamplePdf(
+            path, SampleWithIdentifiers(std::move(documentId), std::move(serviceId))));
+        return path;
+    }
+
+    QString requestLine(int connection) const
+    {
+        const QByteArray bytes = server.request(connection);
+        return QString::fromUtf8(bytes.left(bytes.indexOf("\r\n")));
+    }
+
+    QTemporaryDir dir;
+    ScriptedServer server;
+};
+
+QString lines(const QStringList &list)
+{
+    return list.join(u'\n') + u'\n';
+}
+
+// One folder holds a document named by its GUID, one named by its identifiers, one without a
+// document ID and one the server refuses, each in a table row: what goes on the wire for it and
+// what is printed. The folder's subfolder and its unmarked file are not the folder's documents.
+TEST_F(KelvaroUnlockTool, UnlocksTheFolderAsTheWindowDoes)
+{
+    const QString diskID = GetVolumeSerial(QStringLiteral("C:\\"), false);
+    const QString userID = GetLoginName();
+    const QString hostID = GetComputerName();
+    ASSERT_FALSE(diskID.isEmpty() || userID.isEmpty() || hostID.isEmpty());
+
+    const struct
+    {
+        QString name;
+        std::optional<QByteArray> documentId;
+        QByteArray serviceId;
+        QByteArray reply;        // empty: no request is sent
+        QString request;         // the request line the server receives
+        QStringList statusLines; // after "Now processing document ..."
+        QString failure;         // the error page's line, empty on success
+        int pauses;              // one second each
+    } rows[] = {
+        {u"a guid.pdf"_qs,
+         "DOC-A",
+         "12_GUID-A",
+         "RetVal=0&Message=Unlocked",
+         u"GET /?Request=Unlock&GUID=GUID-A HTTP/1.1"_qs,
+         {Analyzing, FinishedAnalyzing, Communicating, FinishedCommunicating},
+         {},
+         3},
+        {u"b identifiers.pdf"_qs,
+         "DOC-B",
+         "12",
+         "RetVal=10&Message=Unlocked",
+         u"GET /?Request=Unlock&DocID=DOC-B&DiskID="_qs + diskID + u"&UserID="_qs + userID +
+             u"&HostID="_qs + hostID + u" HTTP/1.1"_qs,
+         {Analyzing, FinishedAnalyzing, Collecting, FinishedCollecting, Communicating,
+          FinishedCommunicating},
+         {},
+         4},
+        {u"c no document id.pdf"_qs,
+         std::nullopt,
+         "12_GUID-C",
+         {},
+         {},
+         {Analyzing, u"The document \""_qs + dir.filePath(u"docs/c no document id.pdf"_qs) +
+                         u"\" has not been encrypted by Quorvane Foundation"_qs},
+         u"No document ID found in the document"_qs,
+         1},
+        {u"d refused.pdf"_qs,
+         "DOC-D",
+         "12_GUID-D",
+         "RetVal=6&Message=Refused",
+         u"GET /?Request=Unlock&GUID=GUID-D HTTP/1.1"_qs,
+         {Analyzing, FinishedAnalyzing, Communicating, FinishedCommunicating},
+         u"The DRM server was unable to unlock the license for the document    Document ID: "
+         u"GUID-D"_qs,
+         3},
+    };
+    QStringList expectedOut;
+    QStringList expectedFailures;
+    QStringList expectedRequests;
+    int pauses = 0;
+    for (const auto &row : rows) {
+        const QString path = document(u"docs/"_qs + row.name, row.documentId, row.serviceId);
+        if (!row.reply.isEmpty()) {
+            server.enqueue(ScriptedServer::reply(httpReply(row.reply)));
+            expectedRequests.append(row.request);
+        }
+        expectedOut += u"Now processing document \""_qs + row.name + u'"';
+        expectedOut += row.statusLines;
+        if (!row.failure.isEmpty())
+            expectedFailures += path + u": "_qs + row.failure;
+        pauses += row.pauses;
+    }
+    document(u"docs/sub/e in a subfolder.pdf"_qs, "DOC-E", "12_GUID-E");
+    QFile plain(dir.filePath(u"docs/f plain.pdf"_qs));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("%PDF-1.4\n%%EOF\n");
+    plain.close();
+
+    const ToolRun result = run({dir.filePath(u"docs"_qs)});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+    EXPECT_EQ(result.out,
+              lines(expectedOut + expectedFailures + QStringList{u"2 unlocked, 2 failed"_qs}));
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    ASSERT_EQ(server.connectionCount(), expectedRequests.size());
+    for (int i = 0; i < expectedRequests.size(); ++i)
+        EXPECT_EQ(requestLine(i), expectedRequests.at(i));
+    // The pauses are real: the server expects that pacing.
+    EXPECT_GE(result.elapsedMs, pauses * 1000);
+}
+
+// A named file is taken as selected, whatever it is; --quiet leaves only the failures and the
+// summary. Names are printed with their control characters escaped.
+TEST_F(KelvaroUnlockTool, NamedFileIsTakenAsSelectedAndQuietPrintsOnlyTheOutcome)
+{
+    const QString notes = dir.filePath(u"notes\x1b[31m\n.txt"_qs);
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a document");
+    file.close();
+
+    const ToolRun result = run({u"--quiet"_qs, notes});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, lines({dir.path() + u"/notes\\x1b[31m\\n.txt: No document ID found in "
+                                              u"the document"_qs,
+                                 u"0 unlocked, 1 failed"_qs}));
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
+TEST_F(KelvaroUnlockTool, DryRunPrintsTheRequestsAndSendsNothing)
+{
+    document(u"docs/a.pdf"_qs, "DOC-A", "12_GUID-A");
+    const QString noID = document(u"docs/b.pdf"_qs, std::nullopt, "12_GUID-B");
+
+    const ToolRun result = run({u"--dry-run"_qs, u"--quiet"_qs, dir.filePath(u"docs"_qs)});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, lines({server.address() + u"/?Request=Unlock&GUID=GUID-A"_qs,
+                                 noID + u": No document ID found in the document"_qs,
+                                 u"1 ready to send, 1 failed"_qs}));
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
+// Status 2 is decided before any request: nothing is sent, also for the documents that exist.
+TEST_F(KelvaroUnlockTool, NothingToDoIsStatusTwoWithAClearMessage)
+{
+    const QString good = document(u"good.pdf"_qs, "DOC-G", "12_GUID-G");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u"empty"_qs)));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u"unmarked"_qs)));
+    QFile unmarked(dir.filePath(u"unmarked/x.pdf"_qs));
+    ASSERT_TRUE(unmarked.open(QIODevice::WriteOnly));
+    unmarked.close();
+    const QString missing = dir.filePath(u"missing.pdf"_qs);
+
+    const struct
+    {
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {{missing}, u"kelvaro-unlock: no such file or folder: "_qs + missing},
+        {{good, missing}, u"kelvaro-unlock: no such file or folder: "_qs + missing},
+        {{dir.filePath(u"empty"_qs)}, u"kelvaro-unlock: no document found"_qs},
+        {{dir.filePath(u"unmarked"_qs), dir.filePath(u"empty"_qs)},
+         u"kelvaro-unlock: no document found"_qs},
+        {{}, u"kelvaro-unlock: no PATH given"_qs},
+        {{u"--bogus"_qs, good}, u"kelvaro-unlock: unknown option: --bogus"_qs},
+    };
+    for (const auto &c : cases) {
+        const ToolRun result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_TRUE(result.err.startsWith(c.message)) << result.err.toStdString();
+    }
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
+TEST_F(KelvaroUnlockTool, HelpAndVersion)
+{
+    const ToolRun help = run({u"--help"_qs});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(u"Usage: kelvaro-unlock [OPTION]... PATH...\n"_qs));
+
+    TVersionInfo record;
+    record.GetVersionInfo(QStringLiteral(KELVARO_UNLOCK_BINARY));
+    ASSERT_FALSE(record.FileVersion().isEmpty());
+    const ToolRun version = run({u"--version"_qs});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, u"kelvaro-unlock (Kelvaro) "_qs + record.FileVersion() + u'\n');
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+// kelvaro-unlock: unlocks documents as the program's window does, without the window.
+
+#include "docscan/DocumentFilter.h"
+#include "docscan/PrintableText.h"
+#include "hostinfo/TVersionInfo.h"
+#include "server/HttpClient.h"
+#include "unlock/BatchView.h"
+#include "unlock/DefaultUnlockServices.h"
+#include "unlock/FailureMessage.h"
+#include "unlock/MemoryCheckList.h"
+#include "unlock/ProcessFile.h"
+#include "unlock/UnlockBatch.h"
+#include "unlock/UnlockView.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+#include <QThread>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+const char *const Usage = R"(Usage: kelvaro-unlock [OPTION]... PATH...
+
+Asks the permission server of Quorvane Foundation to lift the licence lock of
+documents, as the Kelvaro window does, and prints the status lines of its
+processing page as it goes.
+
+Each PATH is a document or a folder. A folder contributes the documents the
+window's document browser lists there, in the same order, not those of its
+subfolders. A document named on the command line is taken as it is, as if
+selected in the window.
+
+At the end comes one line per document that failed, with its message, and a
+summary "N unlocked, M failed". Control characters in what is printed are
+escaped: backslash, tab, CR and LF as \\, \t, \r and \n, the others as \xHH.
+
+The server is the program's own; KELVARO_PERMISSION_SERVER (a base address such
+as http://127.0.0.1:8080) replaces it. No settings are read and no update check
+is made.
+
+Options:
+  --dry-run    print the request each document would send, and send nothing
+  -q, --quiet  print only the failures and the summary
+  -h, --help   show this help
+  --version    show the version
+
+Exit status: 0 when every document was unlocked; 1 when any failed; 2 on a
+usage error, a PATH that does not exist or cannot be read, or when no document
+is found (nothing is sent then).
+)";
+
+void printLine(FILE *stream, const QString &line)
+{
+    const QByteArray bytes = EscapeControlCharacters(line).toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    // Each line as it comes, also into a pipe: a document takes seconds.
+    std::fflush(stream);
+}
+
+int failure(const QString &message)
+{
+    printLine(stderr, QLatin1String("kelvaro-unlock: ") + message);
+    return 2;
+}
+
+int usageError(const QString &message)
+{
+    failure(message);
+    std::fputs("Try 'kelvaro-unlock --help'.\n", stderr);
+    return 2;
+}
+
+// The processing page on standard output: the document being processed and its status lines.
+// The lists of the batch are kept in memory.
+class ConsoleView : public UnlockView, public BatchView
+{
+public:
+    explicit ConsoleView(bool quiet)
+        : FQuiet(quiet)
+    {}
+
+    void clearStatus() override {}
+    void addStatusLine(const QString &line) override { show(line); }
+    void setOnline(bool) override {}
+    void pump() override { QCoreApplication::processEvents(); }
+
+    CheckList &selectedFiles() override { return FSelected; }
+    CheckList &failedFiles() override { return FFailed; }
+    void setDocumentCount(const QString &) override {}
+    void setSuccessCount(const QString &) override {}
+    void setFailureCount(const QString &) override {}
+    void setCurrentDocument(const QString &text) override { show(text); }
+    void restartWaitingBar() override {}
+    void stopWaitingBar() override {}
+    void setWaitingBarVisible(bool) override {}
+    void repaintAndPump() override { pump(); }
+    void setErrorPageButtons(bool) override {}
+
+private:
+    void show(const QString &line)
+    {
+        if (!FQuiet)
+            printLine(stdout, line);
+    }
+
+    bool FQuiet;
+    MemoryCheckList FSelected;
+    MemoryCheckList FFailed;
+};
+
+// A dry run reads the documents and the machine as the unlock does, but pauses for no server.
+class DryRunServices : public DefaultUnlockServices
+{
+public:
+    using DefaultUnlockServices::DefaultUnlockServices;
+    void delay(int) override {}
+    QString sendRequest(const QString &) override { return {}; }
+};
+
+// The documents of the PATHs in order, or the message of the status-2 failure that ends the run.
+std::optional<QStringList> collectDocuments(const QStringList &paths, QString &error)
+{
+    QStringList documents;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (!info.exists()) {
+            error = QLatin1String("no such file or folder: ") + path;
+            return std::nullopt;
+        }
+        if (!info.isDir()) {
+            documents.append(info.absoluteFilePath());
+            continue;
+        }
+        QString reason;
+        const std::optional<QStringList> listed = ListMarkedDocuments(
+            path, QThread::idealThreadCount(), nullptr, ExistsQVInfoTag, {}, &reason);
+        if (!listed) {
+            error = QLatin1String("cannot read the folder ") + path + QLatin1String(": ") + reason;
+            return std::nullopt;
+        }
+        documents += *listed;
+    }
+    if (documents.isEmpty()) {
+        error = QLatin1String("no document found: the folders given hold no document protected "
+                              "for Quorvane Foundation");
+        return std::nullopt;
+    }
+    return documents;
+}
+
+QString versionText()
+{
+    TVersionInfo info;
+    info.GetVersionInfo();
+    return QLatin1String("kelvaro-unlock (") + info.ProductName() + QLatin1String(") ") +
+           info.FileVersion();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The transport and the pauses wait in local event loops of the application.
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+
+    bool dryRun = false;
+    bool quiet = false;
+    QStringList paths;
+    bool optionsDone = false;
+    for (const QString &arg : args) {
+        if (optionsDone || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
+            paths.append(arg);
+        } else if (arg == QLatin1String("--")) {
+            optionsDone = true;
+        } else if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
+            std::fputs(Usage, stdout);
+            return 0;
+        } else if (arg == QLatin1String("--version")) {
+            printLine(stdout, versionText());
+            return 0;
+        } else if (arg == QLatin1String("--dry-run")) {
+            dryRun = true;
+        } else if (arg == QLatin1String("-q") || arg == QLatin1String("--quiet")) {
+            quiet = true;
+        } else {
+            return usageError(QLatin1String("unknown option: ") + arg);
+        }
+    }
+    if (paths.isEmpty())
+        return usageError(QLatin1String("no PATH given"));
+
+    QString error;
+    const std::optional<QStringList> documents = collectDocuments(paths, error);
+    if (!documents)
+        return failure(error);
+
+    HttpClient client;
+    ConsoleView view(quiet);
+    DefaultUnlockServices services(client);
+    DryRunServices dryRunServices(client);
+    const auto unlock = [&](const TDocumentRecord &docRec, QString &fileGUID) {
+        return ProcessFile(docRec, fileGUID, view, services);
+    };
+    // The steps before the exchange, then the request instead of the exchange.
+    const auto showRequest = [&](const TDocumentRecord &docRec, QString &fileGUID) -> qint32 {
+        QString request;
+        if (const std::optional<qint32> early =
+                PrepareUnlockRequest(docRec, fileGUID, request, view, dryRunServices))
+            return *early;
+        printLine(stdout, request);
+        return 0;
+    };
+    UnlockBatch batch(view, dryRun ? UnlockBatch::ProcessFileFunction(showRequest)
+                                   : UnlockBatch::ProcessFileFunction(unlock));
+    batch.LoadCheckListBox(*documents);
+    batch.ProcessFiles();
+
+    // The error page's lines.
+    const CheckList &failed = view.failedFiles();
+    for (int i = 0; i < failed.count(); ++i) {
+        const qint32 code = batch.FileErrorMessages().at(i).toInt();
+        printLine(stdout, failed.text(i) + QLatin1String(": ") +
+                              BuildErrorLine(code, batch.FileErrorGUIDs().at(i)));
+    }
+    const qsizetype succeeded = documents->size() - failed.count();
+    printLine(stdout,
+              QString::number(succeeded) +
+                  (dryRun ? QLatin1String(" ready to send, ") : QLatin1String(" unlocked, ")) +
+                  QString::number(failed.count()) + QLatin1String(" failed"));
+    return failed.count() == 0 ? 0 : 1;
+}
