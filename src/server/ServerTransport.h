@@ -6,7 +6,8 @@
 
 class NetworkState;
 
-// True exactly while SendServerRequest carries out an exchange. A plain flag of the
+// True exactly while an exchange is under way: one SendServerRequest carries out, or the
+// update check's, which nothing waits for (UpdateCheck.h). A plain flag of the
 // user-interface thread, the one thread that asks for exchanges (their socket work runs
 // on a worker): a request made while it is set (from code that runs during the
 // exchange) is refused at once.

@@ -44,8 +44,8 @@ QString UpdateNoticeText(const QString &version);
 
 using UpdateRequestFunction = std::function<QString(const QString &request)>;
 
-// Steps 3 to 6 of the check: what a reply (empty when the request failed) gives, for a program
-// whose own version is currentVersion.
+// What a reply (empty when the request failed) makes of the check for a program whose own
+// version is currentVersion: the server's data and, for a greater version, the notice.
 UpdateCheckResult UpdateCheckOutcome(const QString &currentVersion, const QString &reply);
 
 // The program file's own version, "major.minor.release.build"; empty without a version record.
