@@ -3,7 +3,7 @@
 // What the browser benchmarks share: a desktop that opens nothing, folders of sample documents,
 // and a browser that has listed its folder once.
 
-#include "app/DesktopServices.h"
+#include "platform/DesktopServices.h"
 #include "ui/browser/DocumentBrowser.h"
 
 #include "SamplePdf.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DesktopServices.h"
-#include "app/SettingsStore.h"
+#include "platform/DesktopServices.h"
+#include "platform/SettingsStore.h"
 #include "server/UpdateCheck.h"
 #include "unlock/UnlockServices.h"
 

@@ -1,6 +1,6 @@
 #include "unlock/FailureReview.h"
 
-#include "app/DesktopServices.h"
+#include "platform/DesktopServices.h"
 #include "unlock/CheckList.h"
 #include "unlock/FailureMessage.h"
 #include "unlock/ReviewView.h"

@@ -3,7 +3,7 @@
 // without harm; when a folder could be stored afterwards, it reads back unchanged.
 #include "FuzzSupport.h"
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 
 #include <QDir>
 #include <QFile>

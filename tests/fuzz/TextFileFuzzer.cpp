@@ -2,7 +2,7 @@
 // succeeds, never leaves a line break inside a line, and reads plain ASCII exactly.
 #include "FuzzSupport.h"
 
-#include "app/TextResources.h"
+#include "settings/TextResources.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "ui/browser/DocumentBrowser.h"
 
-#include "app/DesktopServices.h"
+#include "platform/DesktopServices.h"
 #include "ui/browser/DocumentListModel.h"
 #include "ui/browser/DocumentListView.h"
 #include "ui/browser/FolderLister.h"

@@ -1,4 +1,4 @@
-#include "app/TextResources.h"
+#include "settings/TextResources.h"
 #include "ui/widgets/LinkLabel.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,6 @@
 
 #include "WizardTestHelpers.h"
 
-#include "app/HelpLinks.h"
-#include "app/Settings.h"
 #include "fakes/FakeDesktopServices.h"
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeUnlockServices.h"
@@ -15,6 +13,8 @@
 #include "server/PermissionProtocol.h"
 #include "server/ServerTransport.h"
 #include "server/UpdateCheck.h"
+#include "settings/HelpLinks.h"
+#include "settings/Settings.h"
 #include "support/Gate.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/ScriptedServer.h"

@@ -2,12 +2,12 @@
 
 #include "WizardTestHelpers.h"
 
-#include "app/HelpLinks.h"
-#include "app/Settings.h"
 #include "fakes/FakeDesktopServices.h"
 #include "fakes/FakeSettingsStore.h"
 #include "hostinfo/DeferredQuit.h"
 #include "server/UpdateCheck.h"
+#include "settings/HelpLinks.h"
+#include "settings/Settings.h"
 #include "ui/browser/DocumentBrowser.h"
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/WizardControl.h"

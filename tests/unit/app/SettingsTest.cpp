@@ -1,6 +1,6 @@
-#include "app/Settings.h"
-#include "app/posix/IniSettingsStore.h"
+#include "settings/Settings.h"
 #include "fakes/FakeSettingsStore.h"
+#include "platform/posix/IniSettingsStore.h"
 
 #include <QByteArray>
 #include <QDir>

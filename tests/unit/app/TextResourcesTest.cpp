@@ -1,5 +1,5 @@
-#include "app/TextResources.h"
-#include "app/HelpLinks.h"
+#include "settings/TextResources.h"
+#include "settings/HelpLinks.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 // and the help pages open only as web addresses; the support mail link never carries a
 // line break other than the body's own encoded ones, nor an added field.
 #include "QtPrinters.h"
-#include "app/HelpLinks.h"
 #include "fakes/FakeDesktopServices.h"
 #include "server/UpdateCheck.h"
+#include "settings/HelpLinks.h"
 #include "unlock/FailureMessage.h"
 #include "unlock/FailureReview.h"
 

@@ -2,8 +2,8 @@
 // folders or carry control characters: reading falls back, writing never destroys a file
 // it could not read, and no value can smuggle in another.
 #include "QtPrinters.h"
-#include "app/Settings.h"
 #include "gui/browser/BrowserFixture.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DesktopServices.h"
+#include "platform/DesktopServices.h"
 
 // Web and mail links through the desktop's URL handlers (xdg-open and
 // friends, via Qt), the clipboard through the session's selection owner.

@@ -1,7 +1,7 @@
-#include "app/HelpLinks.h"
+#include "settings/HelpLinks.h"
 
-#include "app/HelpLinkConfig.h"
-#include "app/TextResources.h"
+#include "settings/HelpLinkConfig.h"
+#include "settings/TextResources.h"
 
 THelpLinkRecord HelpLinkRec;
 

@@ -1,4 +1,4 @@
-#include "app/TextResources.h"
+#include "settings/TextResources.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/posix/IniSettingsStore.h"
+#include "platform/posix/IniSettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SettingsStore.h"
+#include "platform/SettingsStore.h"
 
 // The settings as an INI file; the values live in its [Relicor] section.
 class IniSettingsStore : public SettingsStore

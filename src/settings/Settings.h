@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/HelpLinks.h"
-#include "app/SettingsStore.h"
-#include "app/TextResources.h"
+#include "platform/SettingsStore.h"
+#include "settings/HelpLinks.h"
+#include "settings/TextResources.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/posix/PosixDesktopServices.h"
+#include "platform/posix/PosixDesktopServices.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
