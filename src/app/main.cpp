@@ -1,7 +1,7 @@
-#include "app/guard/ApplicationWindow.h"
-#include "app/guard/DesktopWindowSystem.h"
-#include "app/guard/InstanceLock.h"
-#include "app/guard/RunningCopy.h"
+#include "guard/ApplicationWindow.h"
+#include "guard/DesktopWindowSystem.h"
+#include "guard/InstanceLock.h"
+#include "guard/RunningCopy.h"
 #include "hostinfo/TSystemInformation.h"
 #include "ui/TfrmRelicorMain.h"
 

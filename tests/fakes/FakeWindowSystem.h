@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/guard/WindowSystem.h"
+#include "platform/WindowSystem.h"
 
 #include <QList>
 #include <QStringList>

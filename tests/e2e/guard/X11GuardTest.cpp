@@ -1,10 +1,10 @@
 // The guard's X11 backend against a real X server (run by run-under-xvfb.sh). This process's
 // Qt runs on xcb and plays the first copy; a second connection plays other programs and the
 // second copy.
-#include "app/guard/ApplicationWindow.h"
-#include "app/guard/TJustOne.h"
-#include "app/guard/x11/X11Properties.h"
-#include "app/guard/x11/X11WindowSystem.h"
+#include "guard/ApplicationWindow.h"
+#include "guard/TJustOne.h"
+#include "platform/x11/X11Properties.h"
+#include "platform/x11/X11WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QTest>

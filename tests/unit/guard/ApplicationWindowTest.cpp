@@ -1,4 +1,4 @@
-#include "app/guard/ApplicationWindow.h"
+#include "guard/ApplicationWindow.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>

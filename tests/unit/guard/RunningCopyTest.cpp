@@ -1,8 +1,8 @@
-#include "app/guard/RunningCopy.h"
+#include "guard/RunningCopy.h"
 
-#include "app/guard/InstanceLock.h"
-#include "app/guard/TJustOne.h"
 #include "fakes/FakeWindowSystem.h"
+#include "guard/InstanceLock.h"
+#include "guard/TJustOne.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

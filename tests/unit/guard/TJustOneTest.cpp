@@ -1,4 +1,4 @@
-#include "app/guard/TJustOne.h"
+#include "guard/TJustOne.h"
 
 #include "fakes/FakeWindowSystem.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/guard/WindowSystem.h"
+#include "platform/WindowSystem.h"
 
 // The desktop of a display that offers no window list (Wayland, the offscreen platform):
 // there are no windows to see, so the guard finds no other copy and the program runs.

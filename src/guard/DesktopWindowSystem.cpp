@@ -1,13 +1,13 @@
-#include "app/guard/DesktopWindowSystem.h"
+#include "guard/DesktopWindowSystem.h"
 
-#include "app/guard/ApplicationWindow.h"
-#include "app/guard/EmptyWindowSystem.h"
+#include "guard/ApplicationWindow.h"
+#include "platform/EmptyWindowSystem.h"
 
 #include <QGuiApplication>
 
 #ifdef KELVARO_HAVE_XCB
-#include "app/guard/x11/X11Properties.h"
-#include "app/guard/x11/X11WindowSystem.h"
+#include "platform/x11/X11Properties.h"
+#include "platform/x11/X11WindowSystem.h"
 #endif
 
 std::unique_ptr<WindowSystem> CreateDesktopWindowSystem()

@@ -1,8 +1,8 @@
-#include "app/guard/RunningCopy.h"
+#include "guard/RunningCopy.h"
 
-#include "app/guard/ApplicationWindow.h"
-#include "app/guard/InstanceLock.h"
-#include "app/guard/TJustOne.h"
+#include "guard/ApplicationWindow.h"
+#include "guard/InstanceLock.h"
+#include "guard/TJustOne.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "app/guard/ApplicationWindow.h"
+#include "guard/ApplicationWindow.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -7,8 +7,8 @@
 #include <QVersionNumber>
 
 #ifdef KELVARO_HAVE_XCB
-#include "app/guard/x11/X11ActivationFilter.h"
-#include "app/guard/x11/X11Properties.h"
+#include "platform/x11/X11ActivationFilter.h"
+#include "platform/x11/X11Properties.h"
 
 #endif
 

@@ -1,4 +1,4 @@
-#include "app/guard/x11/X11Properties.h"
+#include "platform/x11/X11Properties.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>

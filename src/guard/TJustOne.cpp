@@ -1,6 +1,6 @@
-#include "app/guard/TJustOne.h"
+#include "guard/TJustOne.h"
 
-#include "app/guard/DesktopWindowSystem.h"
+#include "guard/DesktopWindowSystem.h"
 
 QString MyAppName;
 QString MyClassName;

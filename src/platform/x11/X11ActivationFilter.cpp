@@ -1,4 +1,4 @@
-#include "app/guard/x11/X11ActivationFilter.h"
+#include "platform/x11/X11ActivationFilter.h"
 
 #include <QByteArray>
 

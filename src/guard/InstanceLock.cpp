@@ -1,4 +1,4 @@
-#include "app/guard/InstanceLock.h"
+#include "guard/InstanceLock.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
-#include "app/guard/x11/X11WindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 
-#include "app/guard/x11/X11Properties.h"
+#include "platform/x11/X11Properties.h"
 
 #include <QList>
 
