@@ -1,11 +1,11 @@
 // Runs the built kelvaro-unlock against a scripted permission server on loopback: the documents
 // it finds, the requests on the wire, the lines it prints and its exit status.
 
-#include "ExpectedStatusLines.h"
 #include "SamplePdf.h"
 #include "hostinfo/HostInfo.h"
 #include "hostinfo/TVersionInfo.h"
 #include "support/ScriptedServer.h"
+#include "unit/unlock/ExpectedStatusLines.h"
 
 #include <QDir>
 #include <QElapsedTimer>
