@@ -1,5 +1,5 @@
-#include "ui/TfrmAboutBox.h"
 #include "hostinfo/TVersionInfo.h"
+#include "ui/TfrmAboutBox.h"
 
 #include <QApplication>
 #include <QFile>
