@@ -1,0 +1,203 @@
+#include "docscan/DocumentFile.h"
+#include "docscan/DocumentFolder.h"
+#include "docscan/DocumentIdentifiers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace {
+
+const wchar_t *wide(const QString &text)
+{
+    return reinterpret_cast<const wchar_t *>(text.utf16());
+}
+
+class Win32DocumentTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+
+    QString write(const QString &name, const QByteArray &content)
+    {
+        const QString path = QDir::toNativeSeparators(dir.filePath(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+
+    static QByteArray readAll(DocumentFile &file)
+    {
+        QByteArray all;
+        char buffer[7];
+        for (qint64 n; (n = file.read(buffer, sizeof(buffer))) > 0;)
+            all.append(buffer, n);
+        return all;
+    }
+};
+
+// A handle another program holds on the file, closed at the end.
+struct OtherHandle
+{
+    HANDLE handle;
+    OtherHandle(const QString &path, DWORD access, DWORD share)
+        : handle(::CreateFileW(wide(path), access, share, nullptr, OPEN_EXISTING, 0, nullptr))
+    {}
+    ~OtherHandle()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle);
+    }
+};
+
+} // namespace
+
+TEST_F(Win32DocumentTest, ReadsSeeksAndEndsWhereTheFileEndedWhenOpened)
+{
+    const QString path = write("a.pdf", "0123456789abcdefghij");
+    const std::unique_ptr<DocumentFile> file = OpenDocumentFile(path);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(readAll(*file), "0123456789abcdefghij");
+    EXPECT_EQ(file->read(nullptr, 0), 0);
+    ASSERT_TRUE(file->seek(15));
+    EXPECT_EQ(readAll(*file), "fghij");
+    ASSERT_TRUE(file->seek(0));
+    {
+        // Another program appends while the document is open: the read ends at the old end.
+        OtherHandle writer(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_NE(writer.handle, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        ASSERT_TRUE(::WriteFile(writer.handle, "XYZ", 3, &written, nullptr));
+    }
+    EXPECT_EQ(readAll(*file), "0123456789abcdefghij");
+    EXPECT_FALSE(file->seek(-1));
+}
+
+struct ShareCase
+{
+    const char *name;
+    DWORD access; // of the other program's handle
+    DWORD share;
+    bool opens;
+};
+
+void PrintTo(const ShareCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Win32DocumentShareTable : public Win32DocumentTest,
+                                public ::testing::WithParamInterface<ShareCase>
+{};
+
+// Documents are opened with GENERIC_READ, sharing reading and writing: a program that writes
+// to a document does not keep it from being read, one that forbids others to read does.
+TEST_P(Win32DocumentShareTable, OpensBesideOtherProgramsByTheirShareMode)
+{
+    const ShareCase &c = GetParam();
+    const QString path = write("held.pdf", "%PDF /FOPN_foweb/ /DUID(X1)/ /SVID(QV12)/");
+    const OtherHandle other(path, c.access, c.share);
+    ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
+    const std::unique_ptr<DocumentFile> file = OpenDocumentFile(path);
+    EXPECT_EQ(file != nullptr, c.opens);
+    EXPECT_EQ(DocumentOpenError(path).isEmpty(), c.opens);
+    if (!c.opens) {
+        EXPECT_EQ(DocumentOpenError(path), qt_error_string(ERROR_SHARING_VIOLATION));
+        EXPECT_FALSE(ExistsQVInfoTag(path));
+    } else {
+        EXPECT_TRUE(ExistsQVInfoTag(path));
+        EXPECT_EQ(GetFOProjectID(path), QStringLiteral("X1"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Win32DocumentShareTable,
+    ::testing::Values(ShareCase{"WriterSharingRead", GENERIC_WRITE, FILE_SHARE_READ, true},
+                      ShareCase{"ReaderSharingRead", GENERIC_READ, FILE_SHARE_READ, true},
+                      ShareCase{"ReaderWriterSharingBoth", GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+                      ShareCase{"WriterSharingNothing", GENERIC_WRITE, 0, false},
+                      ShareCase{"ReaderSharingOnlyWrite", GENERIC_READ, FILE_SHARE_WRITE, false},
+                      ShareCase{"ReaderSharingOnlyDelete", GENERIC_READ, FILE_SHARE_DELETE, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Win32DocumentTest, AnOpenDocumentStaysWritableButCannotBeRemoved)
+{
+    const QString path = write("open.pdf", "content");
+    const std::unique_ptr<DocumentFile> file = OpenDocumentFile(path);
+    ASSERT_TRUE(file);
+    const OtherHandle writer(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    EXPECT_NE(writer.handle, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(::DeleteFileW(wide(path)));
+}
+
+TEST_F(Win32DocumentTest, RefusesWhatIsNoFileOnDisk)
+{
+    const QString folder = QDir::toNativeSeparators(dir.filePath("folder.pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct
+    {
+        QString path;
+        QString error;
+    } cases[] = {
+        {folder, qt_error_string(ERROR_DIRECTORY)},
+        {QDir::toNativeSeparators(dir.filePath("missing.pdf")),
+         qt_error_string(ERROR_FILE_NOT_FOUND)},
+        {QDir::toNativeSeparators(dir.filePath("no\\such\\folder.pdf")),
+         qt_error_string(ERROR_PATH_NOT_FOUND)},
+        {QStringLiteral("NUL"), QStringLiteral("Not a regular file")},
+        {QString(), qt_error_string(ERROR_FILE_NOT_FOUND)},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(OpenDocumentFile(c.path)) << c.path.toStdString();
+        EXPECT_EQ(DocumentOpenError(c.path), c.error) << c.path.toStdString();
+        EXPECT_FALSE(DocumentOpenError(c.path).isEmpty());
+    }
+}
+
+TEST_F(Win32DocumentTest, ListsTheFilesOfAFolderButNotItsFolders)
+{
+    write("Rapport.pdf", "x");
+    write("Ærø and Ελλάδα.pdf", "x");
+    write("notes.txt", "x");
+    const QString hidden = write(".hidden.pdf", "x");
+    ::SetFileAttributesW(wide(hidden), FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("sub.pdf")));
+    write("sub.pdf/inner.pdf", "x");
+
+    QStringList asked;
+    for (const QString &path : {QDir::toNativeSeparators(dir.path()), dir.path() + u'/',
+                                QDir::toNativeSeparators(dir.path()) + u'\\'}) {
+        asked.clear();
+        std::optional<QStringList> names = ListRegularFiles(path, [&](const QString &name) {
+            asked.append(name);
+            return name.endsWith(".pdf");
+        });
+        ASSERT_TRUE(names) << path.toStdString();
+        names->sort();
+        EXPECT_EQ(*names, QStringList({".hidden.pdf", "Rapport.pdf", "Ærø and Ελλάδα.pdf"}));
+        EXPECT_TRUE(asked.contains("notes.txt"));
+        EXPECT_FALSE(asked.contains("sub.pdf"));
+    }
+}
+
+TEST_F(Win32DocumentTest, AFolderThatCannotBeListedSaysWhy)
+{
+    const QString file = write("plain.pdf", "x");
+    const QString missing = QDir::toNativeSeparators(dir.filePath("gone"));
+    for (const QString &path : {missing, QString()}) {
+        QString error;
+        EXPECT_FALSE(ListRegularFiles(
+            path, [](const QString &) { return true; }, &error));
+        EXPECT_EQ(error, qt_error_string(ERROR_PATH_NOT_FOUND)) << path.toStdString();
+    }
+    QString error;
+    EXPECT_FALSE(ListRegularFiles(
+        file, [](const QString &) { return true; }, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
