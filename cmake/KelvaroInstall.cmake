@@ -12,6 +12,7 @@
 # cpack -G DEB (from the build directory) makes the package, installed under /usr.
 
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/KelvaroTextFiles.cmake)
 
 set(KELVARO_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kelvaro)
 set(KELVARO_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/kelvaro)
@@ -35,13 +36,13 @@ if(TARGET kelvaro-unlock)
 endif()
 
 # Globbed when installing, so texts and pictures added later go along.
+set(KELVARO_INSTALL_DATA_PATTERNS "")
+foreach(pattern IN LISTS KELVARO_TEXT_FILE_PATTERNS ITEMS "*.svg" "*.png")
+    list(APPEND KELVARO_INSTALL_DATA_PATTERNS PATTERN ${pattern})
+endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/
     DESTINATION ${KELVARO_INSTALL_DATA_DIR}
-    FILES_MATCHING
-        PATTERN "EULA_*.txt"
-        PATTERN "HelpLink_*.txt"
-        PATTERN "*.svg"
-        PATTERN "*.png")
+    FILES_MATCHING ${KELVARO_INSTALL_DATA_PATTERNS})
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/resources/program-icon.svg)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/program-icon.svg

@@ -32,6 +32,7 @@ SetCompressor /SOLID lzma
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
+!include WordFunc.nsh
 
 ; Where the program keeps its settings; it writes only LastDirectory there, the installer only
 ; these two.
@@ -53,15 +54,6 @@ InstallDir "$LOCALAPPDATA\Programs\${KELVARO_PRODUCT_NAME}"
 ; Installing again goes to the folder of the installation it replaces.
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${KELVARO_PRODUCT_NAME} ${KELVARO_FILE_VERSION}"
-
-VIProductVersion "${KELVARO_FILE_VERSION}"
-VIFileVersion "${KELVARO_FILE_VERSION}"
-VIAddVersionKey /LANG=0 "ProductName" "${KELVARO_PRODUCT_NAME}"
-VIAddVersionKey /LANG=0 "CompanyName" "${KELVARO_COMPANY}"
-VIAddVersionKey /LANG=0 "LegalCopyright" "${KELVARO_COPYRIGHT}"
-VIAddVersionKey /LANG=0 "FileDescription" "${KELVARO_PRODUCT_NAME} Setup"
-VIAddVersionKey /LANG=0 "FileVersion" "${KELVARO_FILE_VERSION}"
-VIAddVersionKey /LANG=0 "ProductVersion" "${KELVARO_PRODUCT_VERSION}"
 
 ; --- pages ---------------------------------------------------------------------------------------
 
@@ -99,11 +91,21 @@ LicenseLangString KelvaroLicence ${LANG_DANISH} "${KELVARO_RESOURCES_DIR}\EULA_d
 
 !insertmacro MUI_RESERVEFILE_LANGDLL
 
+; The setup program's own version information, in English as the program's.
+VIProductVersion "${KELVARO_PRODUCT_VERSION}"
+VIFileVersion "${KELVARO_FILE_VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${KELVARO_PRODUCT_NAME}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${KELVARO_COMPANY}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${KELVARO_COPYRIGHT}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${KELVARO_PRODUCT_NAME} Setup"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${KELVARO_FILE_VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${KELVARO_PRODUCT_VERSION}"
+
 ; --- a running Kelvaro ---------------------------------------------------------------------------
 
 ; KelvaroWaitUntilClosed: returns once no Kelvaro of this user runs. Interactively the user is
-; asked to close it (Cancel aborts); silently it waits a bounded time, then the run ends with
-; EXIT_PROGRAM_RUNNING before anything was changed.
+; asked to close it and choose Retry; silently it waits a bounded time. Cancel, or the end of the
+; wait, ends the run with EXIT_PROGRAM_RUNNING before anything was changed.
 !macro KELVARO_WAIT_UNTIL_CLOSED prefix
 Function ${prefix}KelvaroWaitUntilClosed
     Push $0
@@ -151,7 +153,11 @@ Function .onInit
     ${GetOptions} $0 "/LANGUAGE=" $1
     ${If} ${Errors}
         !insertmacro MUI_LANGDLL_DISPLAY
-    ${ElseIf} $1 == "english"
+        Return
+    ${EndIf}
+    ; Up to the next blank: what follows is another parameter.
+    ${WordFind} $1 " " "+1" $1
+    ${If} $1 == "english"
         StrCpy $LANGUAGE ${LANG_ENGLISH}
     ${ElseIf} $1 == "danish"
         StrCpy $LANGUAGE ${LANG_DANISH}
