@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# installer.sh SETUP.exe PROGRAMS_DIR SOURCE_DIR SUPPORT_MAIL_ADDRESS MUTEX_HOLDER.exe
+# installer.sh SETUP.exe PROGRAMS_DIR SOURCE_DIR SUPPORT_MAIL_ADDRESS MUTEX_HOLDER.exe ICON.ico
 #
-# The Windows installer under Wine, in a fresh prefix of its own: a silent install puts the
+# The setup program carries the version information and the program's icon (ICON.ico). The
+# Windows installer under Wine, in a fresh prefix of its own: a silent install puts the
 # programs and texts in the user's programs folder, a Start menu shortcut that starts the program
 # in that folder, an uninstall entry and the two settings it owns; the installed programs run (the
 # window shows the agreement in the installed language); a run while Kelvaro runs waits and fails
@@ -15,6 +16,7 @@ programs=$(realpath "$2")
 source_dir=$(realpath "$3")
 mail=$4
 holder=$(realpath "$5")
+icon=$(realpath "$6")
 scratch=$(e2e_scratch_dir)
 # Wine names the Windows user after the Linux one.
 user=$(id -un)
@@ -177,6 +179,10 @@ for line in "FILEVERSION ${version//./, }" 'VALUE "ProductName", "Kelvaro"' \
     grep -qF "$line" <<<"$info" || e2e_fail "the setup program's version information lacks: $line"
 done
 [[ "$(basename "$setup")" == "kelvaro-$version-setup.exe" ]] || e2e_fail "named $(basename "$setup")"
+timeout 60 x86_64-w64-mingw32-windres -i "$setup" -O res -o "$scratch/setup.res" 2>/dev/null ||
+    e2e_fail "the setup program's resources cannot be compiled"
+python3 "$here/icon-images.py" "$scratch/setup.res" "$icon" >&2 ||
+    e2e_fail "the setup program does not carry the program's icon"
 
 # --- an unknown language changes nothing ----------------------------------------------------
 status=0
