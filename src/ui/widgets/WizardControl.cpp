@@ -273,6 +273,10 @@ void WizardControl::keyPressEvent(QKeyEvent *event)
 
 void WizardControl::buttonClick(WizardButtonKind kind)
 {
+    // Whoever presses it (the mouse, a key, assistive technology, a click animated a moment
+    // ago), a button the bar does not show or does not enable does nothing.
+    if (!buttonUsable(kind))
+        return;
     if (m_activePage) {
         if (const WizardPage::ButtonHandler *handler = m_activePage->buttonHandler(kind)) {
             const WizardPage::ButtonHandler run = *handler;

@@ -1,6 +1,7 @@
 #include "ui/widgets/WizardControl.h"
 #include "ui/widgets/WizardPage.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -335,9 +336,77 @@ TEST_F(WizardFixture, ButtonClickWithoutActivePageDoesNotCrash)
     build(2);
     wizard->button(bkBack)->click();
     EXPECT_EQ(wizard->activePage(), nullptr);
+    // Without a page the bar shows nothing, so nothing acts.
     wizard->button(bkNext)->click();
-    EXPECT_EQ(active(), "P0");
+    EXPECT_EQ(wizard->activePage(), nullptr);
 }
+
+// How a bar button is pressed: by a click as code or the mouse makes it, or by the press action
+// of assistive technology, which animates the click on the screen and clicks a moment later.
+enum class PressRoute { Click, AccessiblePress };
+
+struct PressCase
+{
+    friend void PrintTo(const PressCase &c, std::ostream *os)
+    {
+        *os << c.what << (c.route == PressRoute::Click ? ", clicked" : ", accessible press");
+    }
+    const char *what;
+    PressRoute route;
+    bool shown;
+    bool enabled;
+    bool hiddenWhilePressed; // the page hides the button between the press and its click
+    bool acts;
+};
+
+class WizardPress : public WizardFixture, public ::testing::WithParamInterface<PressCase>
+{};
+
+// Whoever presses it, a bar button acts only while the bar shows it and it is enabled.
+TEST_P(WizardPress, OnlyAShownAndEnabledButtonActs)
+{
+    const PressCase c = GetParam();
+    build(2);
+    wizard->show();
+    wizard->setActivePage(p(0));
+    p(0)->setVisibleButtons(c.shown ? WizardButtons(bkBack | bkNext) : WizardButtons(bkBack));
+    p(0)->setEnabledButtons(c.enabled ? AllWizardButtons
+                                      : AllWizardButtons & ~WizardButtons(bkNext));
+    int pageHandlerRuns = 0;
+    int wizardHandlerRuns = 0;
+    p(0)->setButtonHandler(bkNext, [&](bool &) { ++pageHandlerRuns; });
+    wizard->setButtonHandler(bkNext, [&] { ++wizardHandlerRuns; });
+
+    QPushButton *next = wizard->button(bkNext);
+    if (c.route == PressRoute::Click) {
+        next->click();
+    } else {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(next);
+        ASSERT_NE(iface, nullptr);
+        ASSERT_NE(iface->actionInterface(), nullptr);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        if (c.hiddenWhilePressed) {
+            ASSERT_TRUE(next->isDown()) << "the click was not under way";
+            p(0)->setVisibleButtons(bkBack);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !next->isDown(); }));
+    }
+    EXPECT_EQ(pageHandlerRuns, c.acts ? 1 : 0);
+    EXPECT_EQ(wizardHandlerRuns, c.acts ? 1 : 0);
+    EXPECT_EQ(active(), c.acts ? "P1" : "P0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WizardPress,
+    ::testing::Values(PressCase{"shown and enabled", PressRoute::Click, true, true, false, true},
+                      PressCase{"shown and enabled", PressRoute::AccessiblePress, true, true, false,
+                                true},
+                      PressCase{"hidden", PressRoute::Click, false, true, false, false},
+                      PressCase{"hidden", PressRoute::AccessiblePress, false, true, false, false},
+                      PressCase{"disabled", PressRoute::Click, true, false, false, false},
+                      PressCase{"disabled", PressRoute::AccessiblePress, true, false, false, false},
+                      PressCase{"hidden while its press is under way", PressRoute::AccessiblePress,
+                                true, true, true, false}));
 
 struct KeyCase
 {

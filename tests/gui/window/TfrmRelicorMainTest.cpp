@@ -13,6 +13,7 @@
 #include "ui/widgets/WizardControl.h"
 #include "ui/widgets/WizardPage.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -24,10 +25,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -673,6 +676,46 @@ TEST_F(WindowTest, ClosingDuringABatchLetsTheBatchFinishFirst)
     EXPECT_TRUE(settings->valueNamesWritten.isEmpty());
     // The batch ran to its end and the flow went on.
     EXPECT_EQ(active(), "PageSuccess");
+    EXPECT_TRUE(window->isVisible());
+}
+
+// While the batch runs the bar shows only a disabled Cancel; the other buttons are hidden but
+// enabled, and assistive technology's press action looks only at enabled. None of them acts.
+TEST_F(WindowTest, NoBarButtonActsDuringTheBatchWhoeverPressesIt)
+{
+    initialSettings.insert(LastDirectoryValueName, papers);
+    create();
+    window->selectedInBrowser = 1;
+    window->show();
+    QStringList pressedDuringBatch;
+    bool pressing = false;
+    window->duringBatch = [&] {
+        if (pressing) // a second batch, started by a press that acted
+            return;
+        pressing = true;
+        for (WizardButtonKind kind : AllWizardButtonKinds) {
+            QPushButton *button = wizard->button(kind);
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+            ASSERT_NE(iface, nullptr);
+            ASSERT_NE(iface->actionInterface(), nullptr);
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            // The press animates a click that comes a moment later, from the events the batch
+            // lets run.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !button->isDown(); }));
+            if (active() != "PageProcessDocuments") {
+                pressedDuringBatch << button->objectName() + " to " + active();
+                return;
+            }
+        }
+    };
+    click(bkNext);
+    click(bkNext);
+    click(bkNext);
+    EXPECT_TRUE(pressedDuringBatch.isEmpty()) << pressedDuringBatch.join(", ").toStdString();
+    EXPECT_EQ(window->batches, 1);
+    EXPECT_EQ(active(), "PageSuccess");
+    EXPECT_TRUE(settings->valueNamesWritten.isEmpty());
+    EXPECT_EQ(quits, 0);
     EXPECT_TRUE(window->isVisible());
 }
 
