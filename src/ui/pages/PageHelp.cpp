@@ -47,6 +47,17 @@ void PageHelp::setHelpText(const QString &caption)
 
 void PageHelp::repaintHelpText()
 {
+    // A focused widget that is hidden hands the focus on, which in the label means to its next
+    // link. The keys stay on the link they acted on: the label gives the focus up for the
+    // moment and takes it back on the same link.
+    const bool focused = window()->focusWidget() == JvLinkLabel1;
+    const int link = JvLinkLabel1->focusedLink();
+    if (focused)
+        JvLinkLabel1->clearFocus();
     JvLinkLabel1->hide();
     JvLinkLabel1->show();
+    if (focused) {
+        JvLinkLabel1->setFocus(Qt::OtherFocusReason);
+        JvLinkLabel1->setFocusedLink(link);
+    }
 }

@@ -16,7 +16,8 @@ public:
     ~PageHelp() override;
 
     void setHelpText(const QString &caption);
-    // Hides the help text and shows it again, which repaints it.
+    // Hides the help text and shows it again, which repaints it. The keyboard's focus stays on
+    // the link it was on.
     void repaintHelpText();
 
 signals:

@@ -1153,6 +1153,23 @@ std::function<void(KeyboardAlone &)> opens(std::function<QString()> address)
     };
 }
 
+// The keys are still on help link `link`: the next Enter or Space acts on it again.
+void expectTheKeysOnLink(KeyboardAlone &t, int link)
+{
+    auto *label = t.child<LinkLabel>("JvLinkLabel1");
+    EXPECT_EQ(t.window->focusWidget(), label);
+    EXPECT_EQ(label->focusedLink(), link);
+}
+
+std::function<void(KeyboardAlone &)> opensTwiceStayingOn(int link, std::function<QString()> address)
+{
+    return [link, address](KeyboardAlone &t) {
+        EXPECT_EQ(t.desktop->openedUrls, (QList<QUrl>{QUrl(address()), QUrl(address())}));
+        expectTheKeysOnLink(t, link);
+        expectPage(t, "PageHelp");
+    };
+}
+
 // Closes, with a key as its user would, the modal box that the action opens, noting its kind.
 void closeTheModalBoxByKey(KeyboardAlone &t)
 {
@@ -1250,12 +1267,18 @@ const KeyboardCase KeyboardCases[] = {
      opens([] { return HelpLinkRec.Link_DRM; })},
     {"PageHelp", "the fourth link", "Tab>JvLinkLabel1 Tab Tab Tab Space",
      opens([] { return HelpLinkRec.Link_Company; })},
+    {"PageHelp", "the first link twice, the keys staying on it", "Tab>JvLinkLabel1 Return Return",
+     opensTwiceStayingOn(0, [] { return HelpLinkRec.Link_DRM; })},
+    {"PageHelp", "the third link twice, the keys staying on it",
+     "Tab>JvLinkLabel1 Tab Tab Space Return",
+     opensTwiceStayingOn(2, [] { return HelpLinkRec.Link_FileOpen_FAQ; })},
     {"PageHelp", "the version link opens the about box, which a key closes",
      "Tab>JvLinkLabel1 Tab Tab Tab Tab Return",
      [](KeyboardAlone &t) {
          EXPECT_EQ(t.modalSeen, "TfrmAboutBox");
          EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
          expectPage(t, "PageHelp");
+         expectTheKeysOnLink(t, 4);
      },
      closeTheModalBoxByKey},
     {"PageHelp", "Back", "Alt+B", goesTo("PageWelcome")},
