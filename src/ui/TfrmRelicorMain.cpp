@@ -266,10 +266,7 @@ void TfrmRelicorMain::JvWizard1ActivePageChanged()
     if (page == PageWelcome) {
         update();
         QApplication::processEvents();
-        if (!lblInfoLink->caption().isEmpty()) {
-            lblInfoLink->show();
-            imgInfo->show();
-        }
+        showUpdateNotice();
         if (!FConnectedToInternet)
             FConnectedToInternet = FConnectionTest();
         PageWelcome->showConnectionState(FConnectedToInternet);
@@ -490,8 +487,19 @@ void TfrmRelicorMain::UpdateCheckFinished(const UpdateCheckResult &result)
     FCurrentClientVersion = result.CurrentClientVersion;
     FClientDataFromServer = result.ClientData;
     lblInfoLink->setCaption(result.InfoLinkCaption);
+    if (!result.InfoIconVisible)
+        imgInfo->hide();
     // The notice belongs to the welcome page: on any other page it waits for the return there.
-    imgInfo->setVisible(result.InfoIconVisible && JvWizard1->activePage() == PageWelcome);
+    if (JvWizard1->activePage() == PageWelcome)
+        showUpdateNotice();
+}
+
+void TfrmRelicorMain::showUpdateNotice()
+{
+    if (lblInfoLink->caption().isEmpty())
+        return;
+    lblInfoLink->show();
+    imgInfo->show();
 }
 
 bool TfrmRelicorMain::UpdateCheckRunning() const

@@ -137,6 +137,8 @@ private:
     void FormDestroy();
     void UpdateCheck();
     void UpdateCheckFinished(const UpdateCheckResult &result);
+    // Shows the notice and its icon when the notice has a text.
+    void showUpdateNotice();
     void createUnlockRun(std::unique_ptr<UnlockServices> services);
     void openHelpLink(const QString &address);
     void reportUnopenedWebPage(const QString &address);

@@ -60,6 +60,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <vector>
 
 // Readable failures.
 void PrintTo(const QString &text, std::ostream *os)
@@ -589,6 +590,59 @@ TEST_F(WiringTest, ANoticeArrivingOnAnotherPageWaitsForTheReturnToTheWelcomePage
     EXPECT_EQ(window->ClientDataFromServer().DownloadInfoURL, "https://www.quorvane.example/new");
     EXPECT_EQ(updateRequests.size(), 1);
 }
+
+// The notice shows, text and icon together, exactly while the welcome page is active, whichever
+// page the reply arrives on and however often the welcome page was left before it.
+struct NoticeOrder
+{
+    friend void PrintTo(const NoticeOrder &o, std::ostream *os) { *os << o.what; }
+    const char *what;
+    std::vector<WizardButtonKind> beforeReply;
+    std::vector<WizardButtonKind> afterReply;
+};
+
+class NoticeOrders : public WiringTest, public ::testing::WithParamInterface<NoticeOrder>
+{};
+
+TEST_P(NoticeOrders, TheNoticeShowsWithItsTextWheneverTheWelcomePageIsActive)
+{
+    updateReply = "Version=2.0.0.1066&DownloadInfoURL=https://www.quorvane.example/new";
+    updateGate = std::make_shared<Gate>();
+    create();
+    ASSERT_TRUE(window->UpdateCheckRunning());
+    auto *notice = child<LinkLabel>("lblInfoLink");
+    QWidget *icon = child("imgInfo");
+    auto expectNoticeFollowsThePage = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const bool onWelcome = active() == "PageWelcome";
+        EXPECT_EQ(notice->isVisible(), onWelcome) << active().toStdString();
+        EXPECT_EQ(icon->isVisible(), onWelcome) << active().toStdString();
+    };
+    for (WizardButtonKind kind : GetParam().beforeReply)
+        click(kind);
+
+    updateGate->release();
+    ASSERT_TRUE(waitUntil([&] { return !window->UpdateCheckRunning(); }));
+    EXPECT_EQ(notice->caption(),
+              "A new program version (2.0.0.1066) is available. Download it <link>here</link>");
+    expectNoticeFollowsThePage("on the reply");
+
+    for (WizardButtonKind kind : GetParam().afterReply)
+        click(kind);
+    ASSERT_EQ(active(), "PageWelcome");
+    expectNoticeFollowsThePage("at the end");
+    clickLink(notice, 0);
+    EXPECT_EQ(desktop->openedUrls, QList<QUrl>{QUrl("https://www.quorvane.example/new")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, NoticeOrders,
+    ::testing::Values(
+        NoticeOrder{"reply on the welcome page", {}, {}},
+        NoticeOrder{"reply on the welcome page after Next and Back", {bkNext, bkBack}, {}},
+        NoticeOrder{"reply on the welcome page after Help and Back", {bkHelp, bkBack}, {}},
+        NoticeOrder{"reply on the selection page, then Back", {bkNext}, {bkBack}},
+        NoticeOrder{"reply on the help page, then Back", {bkHelp}, {bkBack}}));
 
 // Finish while the check waits: the program may end at once (no busy scope holds the quit
 // back), and the check is abandoned, so its late reply changes nothing.
