@@ -265,7 +265,13 @@ void TfrmRelicorMain::JvWizard1ActivePageChanged()
 
     if (page == PageWelcome) {
         update();
+        const quint64 arrival = JvWizard1->pageChanges();
         QApplication::processEvents();
+        // A click waiting in the queue (the second click of a double-click) may have changed
+        // the page during the pump; that change ran its own arrival, and the rest of this one
+        // belongs to a page that is no longer there.
+        if (JvWizard1->pageChanges() != arrival)
+            return;
         showUpdateNotice();
         if (!FConnectedToInternet)
             FConnectedToInternet = FConnectionTest();

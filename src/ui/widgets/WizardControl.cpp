@@ -138,6 +138,7 @@ void WizardControl::setActivePage(WizardPage *page)
     if (target->isEnabled())
         target->setFocus(Qt::OtherFocusReason);
     m_activePage = target;
+    ++m_pageChanges;
     updateButtons();
 
     if (m_onChanged) {

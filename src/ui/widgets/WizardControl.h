@@ -38,6 +38,9 @@ public:
     int pageIndex(const WizardPage *page) const;
 
     WizardPage *activePage() const { return m_activePage; }
+    // How many page changes have been made: a handler that lets events run in between can
+    // tell whether the page changed meanwhile, even when it changed back.
+    quint64 pageChanges() const { return m_pageChanges; }
     // Changes to the page. Nothing happens for a disabled page, for the active page or for a
     // page that is not in the wizard.
     void setActivePage(WizardPage *page);
@@ -85,6 +88,7 @@ private:
 
     QList<WizardPage *> m_pages;
     WizardPage *m_activePage = nullptr;
+    quint64 m_pageChanges = 0;
     QWidget *m_pageArea = nullptr;
     QGridLayout *m_pageStack = nullptr;
     QWidget *m_buttonBar = nullptr;

@@ -367,6 +367,88 @@ TEST_F(WindowTest, UpdateNoticeShowsOnlyOnTheWelcomePage)
     EXPECT_EQ(updateChecks, 1);
 }
 
+// Arriving on the welcome page lets waiting events run before its steps. A click already in
+// the queue (the second click of a double-click, landing on the button that took the first
+// one's place) may change the page there; the rest of the arrival then belongs to a page that
+// is gone, and the page changed to has had its own arrival.
+struct QueuedClickCase
+{
+    friend void PrintTo(const QueuedClickCase &c, std::ostream *os) { *os << c.what; }
+    const char *what;
+    QList<bool> connectionAnswers;
+    std::vector<WizardButtonKind> before;    // clicked after the window is built
+    WizardButtonKind queued;                 // clicked from the queue
+    std::optional<WizardButtonKind> arrival; // brings the welcome page; none: the first arrival
+    const char *endsOn;
+};
+
+class QueuedClickOnArrival : public WindowTest,
+                             public ::testing::WithParamInterface<QueuedClickCase>
+{};
+
+TEST_P(QueuedClickOnArrival, TheWelcomeStepsRunOnlyOnTheWelcomePage)
+{
+    const QueuedClickCase &c = GetParam();
+    connectionAnswers = c.connectionAnswers;
+    QStringList stepsOn; // the page each welcome step found active
+    auto pageNow = [] {
+        return windowUnderConstruction() ? ActivePageName(*windowUnderConstruction()->wizard())
+                                         : QString("-");
+    };
+    onConnectionTest = [&] { stepsOn << "connection test on " + pageNow(); };
+    // A newer version, shown as the reply shows it on the welcome page.
+    onUpdateCheck = [&] {
+        stepsOn << "update check on " + pageNow();
+        auto *notice = windowUnderConstruction()->findChild<LinkLabel *>("lblInfoLink");
+        notice->setCaption("A new program version (9) is available. Download it <link>here</link>");
+        notice->show();
+        windowUnderConstruction()->findChild<QLabel *>("imgInfo")->show();
+    };
+    auto queueClick = [kind = c.queued] {
+        QMetaObject::invokeMethod(
+            qApp, [kind] { windowUnderConstruction()->wizard()->button(kind)->click(); },
+            Qt::QueuedConnection);
+    };
+
+    if (!c.arrival)
+        queueClick();
+    create();
+    for (WizardButtonKind kind : c.before)
+        click(kind);
+    if (c.arrival) {
+        stepsOn.clear();
+        queueClick();
+        click(*c.arrival);
+    }
+
+    EXPECT_EQ(active(), c.endsOn);
+    for (const QString &step : std::as_const(stepsOn))
+        EXPECT_TRUE(step.endsWith(" on PageWelcome")) << step.toStdString();
+    const bool onWelcome = active() == "PageWelcome";
+    EXPECT_EQ(child("lblInfoLink")->isHidden(), !onWelcome);
+    EXPECT_EQ(child("imgInfo")->isHidden(), !onWelcome);
+    EXPECT_EQ(updateChecks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, QueuedClickOnArrival,
+    ::testing::Values(
+        // The window's creation brings the welcome page back, whose arrival then runs whole.
+        QueuedClickCase{
+            "the first arrival, Next waiting", {}, {}, bkNext, std::nullopt, "PageWelcome"},
+        QueuedClickCase{"Back from the selection page, Next waiting",
+                        {},
+                        {bkNext},
+                        bkNext,
+                        bkBack,
+                        "PageSelectDocuments"},
+        QueuedClickCase{"Back from help while offline, Help waiting",
+                        {false, false},
+                        {bkHelp},
+                        bkHelp,
+                        bkBack,
+                        "PageHelp"}));
+
 TEST_F(WindowTest, WithoutANoticeTheInfoIconStaysHiddenOnTheWelcomePage)
 {
     create();
