@@ -33,3 +33,6 @@ std::unique_ptr<DocumentFile> OpenDocumentFile(const QString &fileName);
 // Why OpenDocumentFile refuses fileName now, in the system's words ("No such file or directory",
 // "Is a directory" ...); empty when it opens. For messages after a failed read.
 QString DocumentOpenError(const QString &fileName);
+
+// The platform's opener behind both: the file, or nullptr and the reason in error.
+std::unique_ptr<DocumentFile> OpenPlatformDocument(const QString &fileName, QString &error);

@@ -41,10 +41,7 @@ bool PosixDocumentFile::seek(qint64 offset)
     return true;
 }
 
-namespace {
-
-// Opens fileName as OpenDocumentFile does; on failure error receives the reason.
-std::unique_ptr<DocumentFile> openDocument(const QString &fileName, QString &error)
+std::unique_ptr<DocumentFile> OpenPlatformDocument(const QString &fileName, QString &error)
 {
     const QByteArray path = QFile::encodeName(fileName);
     if (path.isEmpty()) {
@@ -75,19 +72,4 @@ std::unique_ptr<DocumentFile> openDocument(const QString &fileName, QString &err
     // The scan reads every file from its first byte to its end: ask for generous read-ahead.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return std::make_unique<PosixDocumentFile>(fd, qint64(st.st_size));
-}
-
-} // namespace
-
-std::unique_ptr<DocumentFile> OpenDocumentFile(const QString &fileName)
-{
-    QString error;
-    return openDocument(fileName, error);
-}
-
-QString DocumentOpenError(const QString &fileName)
-{
-    QString error;
-    openDocument(fileName, error);
-    return error;
 }

@@ -33,10 +33,7 @@ bool Win32DocumentFile::seek(qint64 offset)
     return true;
 }
 
-namespace {
-
-// Opens fileName as OpenDocumentFile does; on failure error receives the reason.
-std::unique_ptr<DocumentFile> openDocument(const QString &fileName, QString &error)
+std::unique_ptr<DocumentFile> OpenPlatformDocument(const QString &fileName, QString &error)
 {
     if (fileName.isEmpty()) {
         error = qt_error_string(ERROR_FILE_NOT_FOUND);
@@ -64,19 +61,4 @@ std::unique_ptr<DocumentFile> openDocument(const QString &fileName, QString &err
         return nullptr;
     }
     return std::make_unique<Win32DocumentFile>(file, qint64(size.QuadPart));
-}
-
-} // namespace
-
-std::unique_ptr<DocumentFile> OpenDocumentFile(const QString &fileName)
-{
-    QString error;
-    return openDocument(fileName, error);
-}
-
-QString DocumentOpenError(const QString &fileName)
-{
-    QString error;
-    openDocument(fileName, error);
-    return error;
 }
