@@ -57,13 +57,13 @@ inline double Median(std::vector<double> v)
 // reads it through either way.
 inline QByteArray LargeDocument(bool marked, qint64 bytes)
 {
-    SamplePdfSpec spec;
-    spec.fileOpenMarker = marked;
-    spec.documentId = "BENCH";
-    spec.serviceId = marked ? std::optional<QByteArray>("BENCH") : std::nullopt;
-    spec.size = bytes;
-    spec.padding = SamplePadding::BeforeMarkers;
-    return MakeSamplePdf(spec);
+    SamplePdfRecipe recipe;
+    recipe.fileOpenMarker = marked;
+    recipe.documentId = "BENCH";
+    recipe.serviceId = marked ? std::optional<QByteArray>("BENCH") : std::nullopt;
+    recipe.size = bytes;
+    recipe.padding = SamplePadding::BeforeMarkers;
+    return MakeSamplePdf(recipe);
 }
 
 // Writes files copies of pdf into dir as <prefix>01.pdf, <prefix>02.pdf, ...

@@ -155,12 +155,12 @@ int runBatch(const QStringList &args, const QString &scratch)
 
     QStringList paths;
     for (int i = 0; i < *documents; ++i) {
-        SamplePdfSpec spec;
-        spec.documentId = "BENCH-" + QByteArray::number(i);
+        SamplePdfRecipe recipe;
+        recipe.documentId = "BENCH-" + QByteArray::number(i);
         // A composite service ID: the request names the document's GUID, no machine identifier.
-        spec.serviceId = "12_0A1B2C3D-4E5F-4A6B-8C7D-" + QByteArray::number(100000000000 + i);
+        recipe.serviceId = "12_0A1B2C3D-4E5F-4A6B-8C7D-" + QByteArray::number(100000000000 + i);
         paths.append(scratch + QStringLiteral("/document%1.pdf").arg(i + 1, 2, 10, QChar(u'0')));
-        if (!WriteSamplePdf(paths.last(), spec)) {
+        if (!WriteSamplePdf(paths.last(), recipe)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(paths.last()));
             return 1;
         }

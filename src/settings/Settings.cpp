@@ -36,7 +36,7 @@ bool ReadRegistry(SettingsStore &store, RelicorSettings &settings)
             settings.*item.field = item.defaultValue;
             break;
         case SettingsValue::Kind::Text: {
-            // A registry text ends at its first null character.
+            // A stored text ends at its first null character; the rest is dropped.
             const qsizetype nul = v.text.indexOf(QChar(u'\0'));
             settings.*item.field = nul < 0 ? v.text : v.text.left(nul);
             break;

@@ -146,7 +146,9 @@ private:
     void beginWindowMove(const QPoint &globalPos);
     void continueWindowMove(const QPoint &globalPos);
 
-    // Program state, in the order the system declares it.
+    // Program state: this copy's version, the language of the texts, the folder last browsed,
+    // the support address, the loaded texts, whether the connection test passed, the page the
+    // help page returns to, and what the update check's reply held.
     QString FCurrentClientVersion;
     QString FInstallLanguage;
     QString FLastDirectory;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakes/FakeDesktopServices.h"
+#include "support/HangLimit.h"
 #include "ui/browser/DocumentBrowser.h"
 #include "ui/browser/DocumentListModel.h"
 #include "ui/browser/DocumentListView.h"
@@ -9,7 +10,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,33 +23,20 @@
 #include <functional>
 #include <memory>
 
-// Runs the event loop until pred() holds or the time is up; false then. The
-// limit only turns a hang into a failure, it measures nothing.
-inline bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 15000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 inline QByteArray markedPdfBytes()
 {
-    SamplePdfSpec spec;
-    spec.documentId = "DOC1";
-    spec.serviceId = "SV1";
-    return MakeSamplePdf(spec);
+    SamplePdfRecipe recipe;
+    recipe.documentId = "DOC1";
+    recipe.serviceId = "SV1";
+    return MakeSamplePdf(recipe);
 }
 
 inline QByteArray unmarkedPdfBytes()
 {
-    SamplePdfSpec spec;
-    spec.fileOpenMarker = false;
-    spec.serviceId = "SV1";
-    return MakeSamplePdf(spec);
+    SamplePdfRecipe recipe;
+    recipe.fileOpenMarker = false;
+    recipe.serviceId = "SV1";
+    return MakeSamplePdf(recipe);
 }
 
 inline void writeFile(const QString &path, const QByteArray &bytes)
@@ -100,7 +87,7 @@ protected:
     void openAndWait(const QString &dir)
     {
         browser->setLastDirectory(dir);
-        ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->isListing(); }, kHangLimitMs));
     }
 
     QStringList listedNames() const

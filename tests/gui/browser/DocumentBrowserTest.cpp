@@ -163,13 +163,13 @@ TEST_F(SelectionFixture, NextGoesWithTheSelectedDocumentsWhateverRemovesThem)
         writeFile(docs + u"/b.pdf"_qs, markedPdfBytes());
         QFile::remove(docs + u"/b.txt"_qs);
         browser->relist();
-        ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->isListing(); }, kHangLimitMs));
         ASSERT_EQ(listedNames(), (QStringList{u"a.pdf"_qs, u"b.pdf"_qs, u"c.pdf"_qs}));
         clickRow(1);
         ASSERT_TRUE(nextShown());
         way.remove(*browser, docs);
         EXPECT_FALSE(nextShown());
-        ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->isListing(); }, kHangLimitMs));
         EXPECT_EQ(listedNames(), (QStringList{u"a.pdf"_qs, u"c.pdf"_qs}));
         EXPECT_EQ(browser->GetNoOfSelectedFiles(), 0);
         EXPECT_FALSE(nextShown());
@@ -315,7 +315,8 @@ TEST_F(SelectionFixture, RenameInPlaceRenamesTheFileAndKeepsItsEnter)
         editor->selectAll();
         QTest::keyClicks(editor, newName);
         QTest::keyClick(editor, Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return !browser->listView()->isEditing(); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !browser->listView()->isEditing(); }, kHangLimitMs));
 
         EXPECT_FALSE(QFile::exists(oldPath));
         EXPECT_TRUE(QFile::exists(docs + u'/' + newName));
@@ -392,7 +393,7 @@ TEST_F(ContextMenuTest, MoveToTrashRemovesTheFilesAndListsTheFolderAgain)
     QAction *trash = action("EntryMenu", "EntryTrash");
     ASSERT_NE(trash, nullptr);
     trash->trigger();
-    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->isListing(); }, kHangLimitMs));
 
     EXPECT_FALSE(QFile::exists(docs + u"/a.pdf"_qs));
     EXPECT_FALSE(QFile::exists(docs + u"/c.pdf"_qs));
@@ -493,7 +494,7 @@ TEST_F(BrowserFixture, OpenedFolderStaysInViewWhileTheTreeLoads)
         QTreeView *tree = browser->treeView();
         auto *model = static_cast<QFileSystemModel *>(tree->model());
         const QModelIndex many = model->index(QFileInfo(target).absolutePath()).parent();
-        ASSERT_TRUE(waitUntil([&] { return model->rowCount(many) == 120; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(many) == 120; }, kHangLimitMs));
         QTest::qWait(500);
         const QRect node = tree->visualRect(tree->currentIndex());
         EXPECT_EQ(model->filePath(tree->currentIndex()), target);
@@ -574,7 +575,7 @@ TEST_F(BrowserFixture, TreeShowsFoldersOnlyAndNoHiddenOnes)
     auto *model = static_cast<QFileSystemModel *>(browser->treeView()->model());
     const QModelIndex node = model->index(dir);
     model->fetchMore(node);
-    ASSERT_TRUE(waitUntil([&] { return model->rowCount(node) > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(node) > 0; }, kHangLimitMs));
     QTest::qWait(200);
     QStringList children;
     for (int r = 0; r < model->rowCount(node); ++r)

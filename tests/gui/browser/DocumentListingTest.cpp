@@ -3,6 +3,7 @@
 #include "BrowserFixture.h"
 
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QScopeGuard>
 
 #include <atomic>
@@ -111,7 +112,7 @@ TEST_F(BrowserFixture, ListChangesOnlyWhenListedAgainAndIsNeverCached)
 
     view()->setFocus();
     QTest::keyClick(view(), Qt::Key_F5);
-    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->isListing(); }, kHangLimitMs));
     EXPECT_EQ(listedNames(), QStringList{u"b.pdf"_qs});
 }
 
@@ -134,7 +135,7 @@ TEST_F(BrowserFixture, WaitCursorShowsWhileListingAndTreeStaysUsable)
     EXPECT_EQ(browser->listModel()->rowCount(), 0);
 
     release = true;
-    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->isListing(); }, kHangLimitMs));
     EXPECT_NE(browser->listView()->cursor().shape(), Qt::WaitCursor);
     EXPECT_EQ(listedNames(), QStringList{u"a.pdf"_qs});
 }
@@ -174,11 +175,11 @@ TEST_F(BrowserFixture, FolderChangeMidScanCancelsAndNeverShowsStaleEntries)
                      lookForStale);
 
     browser->setLastDirectory(large);
-    ASSERT_TRUE(waitUntil([&] { return largeTests > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return largeTests > 0; }, kHangLimitMs));
     switched = true;
     browser->setLastDirectory(small);
     EXPECT_EQ(browser->listModel()->rowCount(), 0);
-    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->isListing(); }, kHangLimitMs));
     // Give a late result of the large folder every chance to arrive.
     QTest::qWait(500);
 
@@ -242,25 +243,26 @@ TEST_F(BrowserFixture, EachDocumentShowsAsItsTestEndsInNameOrderUntilTheFolderIs
     };
 
     tests.release(u"c.pdf"_qs);
-    ASSERT_TRUE(waitUntil([this] { return listedNames() == QStringList{u"c.pdf"_qs}; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return listedNames() == QStringList{u"c.pdf"_qs}; },
+                                kHangLimitMs));
     stillListing();
     // A document chosen now stays chosen while others come in before it.
     clickRow(0);
     ASSERT_EQ(browser->SelectedFiles(), QStringList{dir + u"/c.pdf"_qs});
 
     tests.release(u"a.pdf"_qs);
-    ASSERT_TRUE(waitUntil([this] { return listedNames().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return listedNames().size() == 2; }, kHangLimitMs));
     EXPECT_EQ(listedNames(), (QStringList{u"a.pdf"_qs, u"c.pdf"_qs}));
     stillListing();
     tests.release(u"b.pdf"_qs);
-    ASSERT_TRUE(waitUntil([this] { return listedNames().size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return listedNames().size() == 3; }, kHangLimitMs));
     EXPECT_EQ(listedNames(), (QStringList{u"a.pdf"_qs, u"b.pdf"_qs, u"c.pdf"_qs}));
     // d.pdf is still under test.
     stillListing();
 
     QSignalSpy finished(browser.get(), &DocumentBrowser::listingFinished);
     tests.release(u"d.pdf"_qs);
-    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->isListing(); }, kHangLimitMs));
     EXPECT_EQ(finished.count(), 1);
     EXPECT_NE(browser->listView()->cursor().shape(), Qt::WaitCursor);
     EXPECT_EQ(listedNames(), (QStringList{u"a.pdf"_qs, u"b.pdf"_qs, u"c.pdf"_qs}));
@@ -290,10 +292,11 @@ TEST_F(BrowserFixture, SmallDocumentShowsWhileHugeOnesAreStillUnderTest)
     browser->setLastDirectory(dir);
 
     // Named last, but tested first: it shows while every huge file is still under test.
-    ASSERT_TRUE(waitUntil([this] { return listedNames() == QStringList{u"z-small.pdf"_qs}; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return listedNames() == QStringList{u"z-small.pdf"_qs}; },
+                                kHangLimitMs));
     EXPECT_TRUE(browser->isListing());
     tests.releaseAll();
-    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->isListing(); }, kHangLimitMs));
     EXPECT_EQ(listedNames(), QStringList{u"z-small.pdf"_qs});
 }
 
@@ -309,7 +312,7 @@ TEST_F(BrowserFixture, ClosingDuringAListingStopsItsWorkers)
         return true;
     });
     browser->setLastDirectory(large);
-    ASSERT_TRUE(waitUntil([&] { return tests > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tests > 0; }, kHangLimitMs));
 
     browser.reset();
     const int afterClose = tests;
@@ -333,7 +336,7 @@ TEST_F(BrowserFixture, FolderChangeAndCloseStopTheTestInsideOneFile)
             return true;
         ++reading;
         // Reads until its listing is cancelled; the deadline only turns a hang into a failure.
-        const QDeadlineTimer deadline(15000);
+        const QDeadlineTimer deadline(kHangLimitMs);
         while (!(cancel && cancel->load()) && !deadline.hasExpired())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (cancel && cancel->load())
@@ -343,15 +346,15 @@ TEST_F(BrowserFixture, FolderChangeAndCloseStopTheTestInsideOneFile)
     });
 
     browser->setLastDirectory(slow);
-    ASSERT_TRUE(waitUntil([&] { return reading == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading == 1; }, kHangLimitMs));
     browser->setLastDirectory(other);
-    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->isListing(); }, kHangLimitMs));
     EXPECT_EQ(listedNames(), QStringList{u"a.pdf"_qs});
-    ASSERT_TRUE(waitUntil([&] { return reading == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading == 0; }, kHangLimitMs));
     EXPECT_EQ(stoppedByCancel.load(), 1);
 
     browser->setLastDirectory(slow);
-    ASSERT_TRUE(waitUntil([&] { return reading == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading == 1; }, kHangLimitMs));
     browser.reset();
     EXPECT_EQ(reading.load(), 0);
     EXPECT_EQ(stoppedByCancel.load(), 2);
@@ -371,7 +374,7 @@ TEST_F(BrowserFixture, UnreadableFolderListsNothing)
         GTEST_SKIP() << "running with rights that read any folder";
     }
     browser->relist();
-    ASSERT_TRUE(waitUntil([this] { return !browser->isListing(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->isListing(); }, kHangLimitMs));
     EXPECT_EQ(browser->listModel()->rowCount(), 0);
     EXPECT_TRUE(messages.isEmpty());
     QFile::setPermissions(dir,

@@ -16,6 +16,8 @@
 #include "settings/HelpLinks.h"
 #include "settings/Settings.h"
 #include "support/Gate.h"
+#include "support/HangLimit.h"
+#include "support/QtPrinters.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/ScriptedServer.h"
 #include "ui/TfrmAboutBox.h"
@@ -37,7 +39,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,26 +63,7 @@
 #include <ostream>
 #include <vector>
 
-// Readable failures.
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-// Runs the event loop until pred() holds; false when the limit passes first. The limit only
-// turns a hang into a failure.
-bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 15000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 QString resourcesDir()
 {
@@ -133,11 +115,11 @@ protected:
 
     void writeDocument(const QString &name, bool marked = true)
     {
-        SamplePdfSpec spec;
-        spec.fileOpenMarker = marked;
-        spec.documentId = "DOC1";
-        spec.serviceId = "SV1";
-        ASSERT_TRUE(WriteSamplePdf(docs + "/" + name, spec)) << name.toStdString();
+        SamplePdfRecipe recipe;
+        recipe.fileOpenMarker = marked;
+        recipe.documentId = "DOC1";
+        recipe.serviceId = "SV1";
+        ASSERT_TRUE(WriteSamplePdf(docs + "/" + name, recipe)) << name.toStdString();
     }
 
     // Builds the window in `textsDir` (the folder its text files are read from) and waits for
@@ -184,10 +166,11 @@ protected:
         // loop, which has not run since.
         QSignalSpy listed(browser, &DocumentBrowser::listingFinished);
         window->show();
-        ASSERT_TRUE(waitUntil([&] { return listed.count() > 0; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listed.count() > 0; }, kHangLimitMs));
         // The update check's reply comes from the event loop too, unless a test holds it back.
         if (!updateGate) {
-            ASSERT_TRUE(waitUntil([&] { return !window->UpdateCheckRunning(); }));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return !window->UpdateCheckRunning(); }, kHangLimitMs));
         }
     }
 
@@ -378,7 +361,7 @@ TEST_F(WiringTest, TheAgreementCanBeScrolledAndLeavesEnterToNext)
     bar = memo->verticalScrollBar();
     ASSERT_EQ(bar->value(), 0);
     window->activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, kHangLimitMs));
     for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != memo; ++tabs)
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
                         Qt::Key_Tab);
@@ -573,7 +556,7 @@ TEST_F(WiringTest, ANoticeArrivingOnAnotherPageWaitsForTheReturnToTheWelcomePage
     click(bkNext);
     ASSERT_EQ(active(), "PageSelectDocuments");
     updateGate->release();
-    ASSERT_TRUE(waitUntil([&] { return !window->UpdateCheckRunning(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->UpdateCheckRunning(); }, kHangLimitMs));
     EXPECT_EQ(notice->caption(),
               "A new program version (2.0.0.1066) is available. Download it <link>here</link>");
     EXPECT_FALSE(notice->isVisible());
@@ -911,7 +894,7 @@ TEST_F(UnlockRunTest, TheBalloonHintPointsAtTheMessageMenuAndComesBackOnAnyKey)
 
     // It goes by itself when its time is up.
     timer->start(1);
-    ASSERT_TRUE(waitUntil([&] { return !hint->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hint->isVisible(); }, kHangLimitMs));
     auto *failed = child<QListWidget>("chlFailedFiles");
     failed->setFocus();
     QTest::keyClick(failed, Qt::Key_Down);
@@ -919,7 +902,7 @@ TEST_F(UnlockRunTest, TheBalloonHintPointsAtTheMessageMenuAndComesBackOnAnyKey)
 
     // Space toggles the failure's check box as a user's click: no Back without a checked entry.
     timer->start(1);
-    ASSERT_TRUE(waitUntil([&] { return !hint->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hint->isVisible(); }, kHangLimitMs));
     QTest::keyClick(failed, Qt::Key_Space);
     EXPECT_TRUE(hint->isVisible());
     EXPECT_EQ(itemChecks(failed), QList<bool>{false});
@@ -1157,11 +1140,13 @@ private:
         QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
         // A button's letter presses it as a click seen on the screen: down now, clicked a
         // moment later.
-        ASSERT_TRUE(waitUntil([this] {
-            const QList<QAbstractButton *> buttons = window->findChildren<QAbstractButton *>();
-            return std::none_of(buttons.cbegin(), buttons.cend(),
-                                [](const QAbstractButton *b) { return b->isDown(); });
-        }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                const QList<QAbstractButton *> buttons = window->findChildren<QAbstractButton *>();
+                return std::none_of(buttons.cbegin(), buttons.cend(),
+                                    [](const QAbstractButton *b) { return b->isDown(); });
+            },
+            kHangLimitMs));
     }
 };
 
@@ -1175,7 +1160,7 @@ TEST_P(KeyboardAlone, EveryActionOfEveryPageWorksFromTheKeys)
         c.before(*this);
     create();
     window->activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, kHangLimitMs));
     press(way(c.page));
     ASSERT_EQ(active(), c.page);
     press(c.keys);

@@ -1,7 +1,7 @@
 #include "docscan/DocumentFilter.h"
 
-#include "QtPrinters.h"
 #include "SamplePdf.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,18 +18,18 @@ namespace {
 
 QByteArray markedPdf()
 {
-    SamplePdfSpec spec;
-    spec.documentId = "D1";
-    spec.serviceId = "S1";
-    return MakeSamplePdf(spec);
+    SamplePdfRecipe recipe;
+    recipe.documentId = "D1";
+    recipe.serviceId = "S1";
+    return MakeSamplePdf(recipe);
 }
 
 QByteArray unmarkedPdf()
 {
-    SamplePdfSpec spec;
-    spec.fileOpenMarker = false;
-    spec.serviceId = "S1";
-    return MakeSamplePdf(spec);
+    SamplePdfRecipe recipe;
+    recipe.fileOpenMarker = false;
+    recipe.serviceId = "S1";
+    return MakeSamplePdf(recipe);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

@@ -1,7 +1,7 @@
 #include "docscan/MarkerScanner.h"
 
-#include "QtPrinters.h"
 #include "fakes/FakeDocumentFiles.h"
+#include "support/QtPrinters.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "docscan/PrintableText.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

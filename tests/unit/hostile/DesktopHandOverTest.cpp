@@ -1,10 +1,10 @@
 // What is handed to the desktop from outside text: the download page named by the server
 // and the help pages open only as web addresses; the support mail link never carries a
 // line break other than the body's own encoded ones, nor an added field.
-#include "QtPrinters.h"
 #include "fakes/FakeDesktopServices.h"
 #include "server/UpdateCheck.h"
 #include "settings/HelpLinks.h"
+#include "support/QtPrinters.h"
 #include "unlock/FailureMessage.h"
 #include "unlock/FailureReview.h"
 

@@ -2,7 +2,6 @@
 // between the scan and the read, a crowded folder, names no one should use. The
 // listing and the batch keep working, each document gets its own result.
 #include "PeakMemory.h"
-#include "QtPrinters.h"
 #include "SamplePdf.h"
 #include "docscan/DocumentFilter.h"
 #include "docscan/DocumentIdentifiers.h"
@@ -12,6 +11,7 @@
 #include "hostinfo/MachineIdentity.h"
 #include "hostinfo/ScopedMachineIdentity.h"
 #include "server/HttpClient.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedServer.h"
 #include "unlock/DefaultUnlockServices.h"
 #include "unlock/UnlockBatch.h"
@@ -191,7 +191,7 @@ TEST_F(HostileDocumentTest, FifoAndFolderNamedAsDocumentsAreNeitherReadNorListed
 
 TEST_F(HostileDocumentTest, FolderOfTenThousandFilesListsExactlyTheMarkedOnes)
 {
-    SamplePdfSpec marked;
+    SamplePdfRecipe marked;
     marked.documentId = "DOC";
     marked.serviceId = "1_G";
     ASSERT_TRUE(WriteSamplePdf(path(QStringLiteral("template")), marked));

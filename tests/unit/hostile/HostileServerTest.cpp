@@ -1,10 +1,10 @@
 // A permission server that misbehaves: the client gives the empty reply, and its
 // memory stays bounded however much the server sends.
 #include "PeakMemory.h"
-#include "QtPrinters.h"
 #include "server/HttpClient.h"
 #include "server/HttpReplyReader.h"
 #include "server/ServerTransport.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedServer.h"
 
 #include <gtest/gtest.h>

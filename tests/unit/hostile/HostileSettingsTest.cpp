@@ -1,9 +1,9 @@
 // Settings that cannot be stored, files that are not INI, saved folders that are not
 // folders or carry control characters: reading falls back, writing never destroys a file
 // it could not read, and no value can smuggle in another.
-#include "QtPrinters.h"
 #include "gui/browser/BrowserFixture.h"
 #include "settings/Settings.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The window's own hand-overs of outside addresses: the download link of the update notice
 // (the address comes from the server) and the help page's links open only web addresses.
-#include "QtPrinters.h"
 #include "fakes/FakeDesktopServices.h"
 #include "fakes/FakeSettingsStore.h"
 #include "server/UpdateCheck.h"
 #include "settings/HelpLinks.h"
+#include "support/QtPrinters.h"
 #include "ui/TfrmRelicorMain.h"
 #include "ui/widgets/LinkLabel.h"
 

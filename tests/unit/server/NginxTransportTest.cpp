@@ -6,18 +6,18 @@
 #include "server/PermissionProtocol.h"
 #include "server/ServerTransport.h"
 
+#include "support/HangLimit.h"
 #include "support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <chrono>
 
@@ -124,16 +124,21 @@ private:
         m_process.start();
         if (!m_process.waitForStarted(10000))
             return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 10000 && m_process.state() == QProcess::Running) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            if (probe.waitForConnected(200)) {
-                m_port = port;
-                return true;
-            }
-            QThread::msleep(50);
+        // Until nginx answers on the port, or ends.
+        bool answers = false;
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                if (m_process.state() != QProcess::Running)
+                    return true;
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, port);
+                answers = probe.waitForConnected(200);
+                return answers;
+            },
+            kHangLimitMs);
+        if (settled && answers) {
+            m_port = port;
+            return true;
         }
         stop();
         return false;

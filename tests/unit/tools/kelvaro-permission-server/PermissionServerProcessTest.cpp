@@ -1,11 +1,12 @@
 // The built server over real loopback sockets, spoken to in raw bytes as the client writes them.
 
-#include <QElapsedTimer>
+#include "support/HangLimit.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,12 @@ public:
         m_process.start();
         if (!m_process.waitForStarted(10000))
             return;
-        QElapsedTimer timer;
-        timer.start();
-        while (!m_process.canReadLine() && timer.elapsed() < 10000)
-            m_process.waitForReadyRead(100);
+        if (!QTest::qWaitFor(
+                [this] {
+                    return m_process.canReadLine() || m_process.state() != QProcess::Running;
+                },
+                kHangLimitMs))
+            return;
         const QByteArray line = m_process.readLine().trimmed();
         if (line.startsWith("listening on 127.0.0.1:"))
             m_port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
@@ -73,16 +76,15 @@ private:
 QList<QByteArray> logLines(const QString &path, int count)
 {
     QByteArray text;
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            text = file.readAll();
-        if (text.count('\n') >= count)
-            break;
-        QThread::msleep(20);
-    } while (timer.elapsed() < 10000);
+    const bool complete = QTest::qWaitFor(
+        [&] {
+            QFile file(path);
+            text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return text.count('\n') >= count;
+        },
+        kHangLimitMs);
+    if (!complete)
+        ADD_FAILURE() << "the log has fewer than " << count << " lines";
     return text.trimmed().split('\n');
 }
 

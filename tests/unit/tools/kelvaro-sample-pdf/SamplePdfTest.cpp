@@ -37,24 +37,24 @@ void expectConsistentXref(const QByteArray &pdf)
 
 TEST(SamplePdf, MarkersAsAsked)
 {
-    SamplePdfSpec spec;
-    spec.documentId = "ABC123";
-    spec.serviceId = "12_AB_CD";
-    const QByteArray pdf = MakeSamplePdf(spec);
+    SamplePdfRecipe recipe;
+    recipe.documentId = "ABC123";
+    recipe.serviceId = "12_AB_CD";
+    const QByteArray pdf = MakeSamplePdf(recipe);
     expectConsistentXref(pdf);
     EXPECT_TRUE(pdf.contains("/FOPN_foweb/DUID(ABC123)/SVID(QV12_AB_CD)/"));
     EXPECT_TRUE(pdf.contains("(Kelvaro sample document) Tj"));
 
-    spec.order = {SampleMarker::ServiceId, SampleMarker::FileOpen};
-    spec.fileOpenMarker = false;
-    const QByteArray reordered = MakeSamplePdf(spec);
+    recipe.order = {SampleMarker::ServiceId, SampleMarker::FileOpen};
+    recipe.fileOpenMarker = false;
+    const QByteArray reordered = MakeSamplePdf(recipe);
     EXPECT_FALSE(reordered.contains("FOPN"));
     EXPECT_FALSE(reordered.contains("/DUID("));
     EXPECT_TRUE(reordered.contains("/SVID(QV12_AB_CD)/"));
 
-    SamplePdfSpec bareSpec;
-    bareSpec.fileOpenMarker = false;
-    const QByteArray bare = MakeSamplePdf(bareSpec);
+    SamplePdfRecipe bareRecipe;
+    bareRecipe.fileOpenMarker = false;
+    const QByteArray bare = MakeSamplePdf(bareRecipe);
     expectConsistentXref(bare);
     for (const char *marker : {"/FOPN_foweb/", "/DUID(", "/SVID(QV"})
         EXPECT_FALSE(bare.contains(marker)) << marker;
@@ -66,11 +66,11 @@ TEST(SamplePdf, PaddedToTheExactSize)
          {qint64(2000), qint64(9999), qint64(10000), qint64(10001), qint64(1024 * 1024)}) {
         for (const SamplePadding where :
              {SamplePadding::BeforeMarkers, SamplePadding::AfterMarkers}) {
-            SamplePdfSpec spec;
-            spec.serviceId = "1";
-            spec.size = size;
-            spec.padding = where;
-            const QByteArray pdf = MakeSamplePdf(spec);
+            SamplePdfRecipe recipe;
+            recipe.serviceId = "1";
+            recipe.size = size;
+            recipe.padding = where;
+            const QByteArray pdf = MakeSamplePdf(recipe);
             EXPECT_EQ(pdf.size(), size);
             expectConsistentXref(pdf);
             EXPECT_EQ(pdf.count("/FOPN_foweb/"), 1);
@@ -85,9 +85,9 @@ TEST(SamplePdf, PaddedToTheExactSize)
 
 TEST(SamplePdf, TextIsEscaped)
 {
-    SamplePdfSpec spec;
-    spec.text = u"a(b)c\\d\u00E9"_qs;
-    EXPECT_TRUE(MakeSamplePdf(spec).contains("(a\\(b\\)c\\\\d?) Tj"));
+    SamplePdfRecipe recipe;
+    recipe.text = u"a(b)c\\d\u00E9"_qs;
+    EXPECT_TRUE(MakeSamplePdf(recipe).contains("(a\\(b\\)c\\\\d?) Tj"));
 }
 
 // The maker refuses a page text it could not write as given, rather than writing "?" for it and

@@ -32,10 +32,10 @@ ScanRun scan(const QStringList &arguments)
     return run;
 }
 
-QString write(const QTemporaryDir &dir, const QString &name, const SamplePdfSpec &spec)
+QString write(const QTemporaryDir &dir, const QString &name, const SamplePdfRecipe &recipe)
 {
     const QString path = QDir(dir.path()).absoluteFilePath(name);
-    EXPECT_TRUE(WriteSamplePdf(path, spec));
+    EXPECT_TRUE(WriteSamplePdf(path, recipe));
     return path;
 }
 
@@ -46,7 +46,7 @@ TEST(KelvaroScanTool, ListsMarkedDocumentsOfEachFolder)
     ASSERT_TRUE(first.isValid() && second.isValid());
     const QString a10 = write(first, u"a10.pdf"_qs, SampleWithIdentifiers("1", "1"));
     const QString a9 = write(first, u"a9.pdf"_qs, SampleWithIdentifiers("2", "2"));
-    SamplePdfSpec plain;
+    SamplePdfRecipe plain;
     plain.fileOpenMarker = false;
     write(first, u"plain.pdf"_qs, plain);
     const QString b = write(second, u"b.pdf"_qs, SampleWithIdentifiers("3", "3"));
@@ -86,9 +86,9 @@ TEST(KelvaroScanTool, PrintsIdentifiersEscaped)
     const QString odd = write(dir, u"we\tird.pdf"_qs, SampleWithIdentifiers("a\\b\tc\rd\ne", "7"));
     const QString terminal = write(dir, u"\x1b[2Jclear.pdf"_qs,
                                    SampleWithIdentifiers("\x01\x7f\x1b]0;t\x07", "8_\x1b[1m"));
-    SamplePdfSpec cp1252 = SampleWithIdentifiers("caf\xE9", "9");
+    SamplePdfRecipe cp1252 = SampleWithIdentifiers("caf\xE9", "9");
     const QString accented = write(dir, u"accented.pdf"_qs, cp1252);
-    const QString none = write(dir, u"none.pdf"_qs, SamplePdfSpec());
+    const QString none = write(dir, u"none.pdf"_qs, SamplePdfRecipe());
 
     const ScanRun run = scan({u"--ids"_qs, plain, odd, terminal, accented, none});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();

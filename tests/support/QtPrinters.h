@@ -3,10 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <ostream>
 
 // Readable failure messages: GoogleTest would print a QString as its UTF-16 code units.
+// Found by argument-dependent lookup, so including this header is enough.
 inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
