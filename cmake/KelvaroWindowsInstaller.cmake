@@ -12,6 +12,7 @@ include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/KelvaroTextFiles.cmake)
 
 find_program(KELVARO_MAKENSIS makensis NO_CMAKE_FIND_ROOT_PATH)
+find_program(KELVARO_IMAGEMAGICK_CONVERT convert NO_CMAKE_FIND_ROOT_PATH)
 
 set(KELVARO_INSTALLER_SOURCES
     ${PROJECT_SOURCE_DIR}/installer/kelvaro.nsi
@@ -62,6 +63,28 @@ function(kelvaro_add_windows_installer)
     set(setup ${CMAKE_BINARY_DIR}/kelvaro-${file_version}-setup.exe)
     set(config ${CMAKE_BINARY_DIR}/installer/kelvaro-installer-config.nsh)
     get_target_property(icon kelvaro KELVARO_PROGRAM_ICON)
+
+    # The finish page's picture looks like the program's welcome page: its band picture at the
+    # top of a navy band, rendered by the build machine (a 24-bit BMP of the page's size).
+    set(bitmap "")
+    set(bitmap_define "")
+    if(KELVARO_HOST_RENDER_PICTURES AND KELVARO_IMAGEMAGICK_CONVERT)
+        set(band ${PROJECT_SOURCE_DIR}/resources/welcome-band.svg)
+        set(band_dir ${CMAKE_BINARY_DIR}/installer/band)
+        set(bitmap ${CMAKE_BINARY_DIR}/installer/finish-band.bmp)
+        add_custom_command(
+            OUTPUT ${bitmap}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${band_dir}
+            COMMAND ${KELVARO_HOST_RENDER_PICTURES} png ${band_dir} ${band}
+            COMMAND ${KELVARO_IMAGEMAGICK_CONVERT} ${band_dir}/welcome-band@2x.png
+                -resize 164x164 ${band_dir}/welcome-band-164.png
+            COMMAND ${KELVARO_IMAGEMAGICK_CONVERT} -size 164x314 xc:navy
+                ${band_dir}/welcome-band-164.png -geometry +0+0 -composite BMP3:${bitmap}
+            DEPENDS ${band} kelvaro_host_tools ${KELVARO_HOST_RENDER_PICTURES}
+            COMMENT "The installer's finish page picture"
+            VERBATIM)
+        set(bitmap_define "!define KELVARO_FINISH_BITMAP \"${bitmap}\"\n")
+    endif()
     file(GENERATE OUTPUT ${config} CONTENT "; Made by cmake/KelvaroWindowsInstaller.cmake.
 !define KELVARO_FILE_VERSION \"${file_version}\"
 !define KELVARO_PRODUCT_VERSION \"${product_version}\"
@@ -70,7 +93,7 @@ ${defines}!define KELVARO_SUPPORT_MAIL_ADDRESS \"${mail}\"
 !define KELVARO_PROGRAMS_DIR \"$<TARGET_FILE_DIR:kelvaro>\"
 !define KELVARO_RESOURCES_DIR \"${PROJECT_SOURCE_DIR}/resources\"
 !define KELVARO_ICON \"${icon}\"
-!define KELVARO_OUTFILE \"${setup}\"
+${bitmap_define}!define KELVARO_OUTFILE \"${setup}\"
 !macro KELVARO_FOR_EACH_TEXT_PATTERN MACRO
 ${patterns}!macroend
 ")
@@ -78,7 +101,7 @@ ${patterns}!macroend
         OUTPUT ${setup}
         COMMAND ${KELVARO_MAKENSIS} -V2 -WX -INPUTCHARSET UTF8
             -DKELVARO_INSTALLER_CONFIG=${config} ${PROJECT_SOURCE_DIR}/installer/kelvaro.nsi
-        DEPENDS kelvaro kelvaro-unlock kelvaro-scan ${config} ${icon}
+        DEPENDS kelvaro kelvaro-unlock kelvaro-scan ${config} ${icon} ${bitmap}
             ${KELVARO_INSTALLER_SOURCES} ${texts}
         COMMENT "Windows installer kelvaro-${file_version}-setup.exe"
         VERBATIM)

@@ -10,6 +10,7 @@
 ;   KELVARO_PROGRAMS_DIR                                kelvaro.exe, kelvaro-unlock.exe, kelvaro-scan.exe
 ;   KELVARO_RESOURCES_DIR                               the agreement and help texts
 ;   KELVARO_ICON                                        the program's icon (.ico)
+;   KELVARO_FINISH_BITMAP                               optional: the finish page's picture
 ;   KELVARO_OUTFILE                                     the setup program to write
 ; and the macro KELVARO_FOR_EACH_TEXT_PATTERN MACRO, which inserts MACRO once per pattern of
 ; the text files the program reads (EULA_*.txt, HelpLink_*.txt).
@@ -59,6 +60,9 @@ BrandingText "${KELVARO_PRODUCT_NAME} ${KELVARO_FILE_VERSION}"
 
 !define MUI_ICON "${KELVARO_ICON}"
 !define MUI_UNICON "${KELVARO_ICON}"
+!ifdef KELVARO_FINISH_BITMAP
+    !define MUI_WELCOMEFINISHPAGE_BITMAP "${KELVARO_FINISH_BITMAP}"
+!endif
 !define MUI_ABORTWARNING
 !define MUI_LANGDLL_WINDOWTITLE "${KELVARO_PRODUCT_NAME}"
 !define MUI_LANGDLL_INFO "Please select a language.$\r$\nVælg sprog."
