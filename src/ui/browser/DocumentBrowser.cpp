@@ -284,7 +284,7 @@ void DocumentBrowser::setLastDirectory(const QString &dir)
         target = QDir::homePath();
     }
     if (!selectTreePath(target))
-        selectTreePath(QStringLiteral("/"));
+        selectTreePath(QDir::rootPath());
 }
 
 bool DocumentBrowser::selectTreePath(const QString &path)
@@ -391,7 +391,8 @@ QStringList DocumentBrowser::SelectedFiles() const
 
 void DocumentBrowser::ShellTreeView1Change()
 {
-    FLastDirectory = treePath();
+    // The folder as the platform writes it ("C:\Users\..." on Windows), as it is stored.
+    FLastDirectory = QDir::toNativeSeparators(treePath());
     emit lastDirectoryChanged(FLastDirectory);
     ShellListView1Click();
 }

@@ -5,6 +5,7 @@
 #include "ui/browser/PropertiesDialog.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
@@ -101,7 +102,7 @@ TEST_F(SelectionFixture, SelectingADocumentShowsNextAndChangingFolderHidesIt)
     EXPECT_EQ(rowsSeen, 0);
     EXPECT_TRUE(filesSeen.isEmpty());
     EXPECT_EQ(buttons, QList<bool>{false});
-    EXPECT_EQ(browser->lastDirectory(), other);
+    EXPECT_EQ(browser->lastDirectory(), QDir::toNativeSeparators(other));
 }
 
 TEST_F(SelectionFixture, ClickOnEmptySpaceHidesNext)
@@ -437,7 +438,7 @@ TEST_F(ContextMenuTest, TreeRightClickSelectsTheFolderAndOffersOpenAndProperties
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
     QApplication::sendEvent(tree->viewport(), &event);
 
-    EXPECT_EQ(browser->lastDirectory(), other);
+    EXPECT_EQ(browser->lastDirectory(), QDir::toNativeSeparators(other));
     ASSERT_TRUE(menu("FolderMenu")->isVisible());
     action("FolderMenu", "FolderOpen")->trigger();
     EXPECT_EQ(desktop.openedUrls, QList<QUrl>{QUrl::fromLocalFile(other)});
@@ -452,7 +453,7 @@ TEST_F(SelectionFixture, BackspaceGoesToTheParentFolder)
 {
     view()->setFocus();
     QTest::keyClick(view(), Qt::Key_Backspace);
-    EXPECT_EQ(browser->lastDirectory(), QFileInfo(docs).absolutePath());
+    EXPECT_EQ(browser->lastDirectory(), QDir::toNativeSeparators(QFileInfo(docs).absolutePath()));
     EXPECT_EQ(browser->listedFolder(), QFileInfo(docs).absolutePath());
 }
 
@@ -466,7 +467,7 @@ TEST_F(BrowserFixture, OpensAtTheLastFolderExpandedAndSelected)
     browser->setLastDirectory(dir);
 
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(browser->lastDirectory(), dir);
+    EXPECT_EQ(browser->lastDirectory(), QDir::toNativeSeparators(dir));
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.at(0).at(0).toString(), dir);
     QTreeView *tree = browser->treeView();
@@ -526,7 +527,8 @@ TEST_F(BrowserFixture, SavedFolderThatCannotBeOpenedIsReportedAndHomeOpens)
                 << c.saved.toStdString();
         else
             EXPECT_TRUE(messages.isEmpty());
-        EXPECT_EQ(browser->lastDirectory(), home) << c.saved.toStdString();
+        EXPECT_EQ(browser->lastDirectory(), QDir::toNativeSeparators(home))
+            << c.saved.toStdString();
         EXPECT_EQ(browser->listedFolder(), home) << c.saved.toStdString();
     }
 }
@@ -538,7 +540,7 @@ TEST_F(BrowserFixture, FolderInsideAHiddenFolderStillOpens)
     createBrowser();
     openAndWait(dir);
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(browser->lastDirectory(), dir);
+    EXPECT_EQ(browser->lastDirectory(), QDir::toNativeSeparators(dir));
     EXPECT_EQ(listedNames(), QStringList{u"a.pdf"_qs});
 }
 
@@ -555,7 +557,7 @@ TEST_F(BrowserFixture, FolderChosenInTheTreeIsWhereTheNextStartOpens)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                       tree->visualRect(node).center());
     const QString saved = browser->lastDirectory();
-    EXPECT_EQ(saved, second);
+    EXPECT_EQ(saved, QDir::toNativeSeparators(second));
 
     createBrowser();
     browser->setLastDirectory(saved);

@@ -257,7 +257,7 @@ TEST_F(WiringTest, BrowserSelectionShowsNextAndReachesTheConfirmationPage)
     writeDocument("plain.pdf", false);
     create();
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(window->LastDirectory(), docs);
+    EXPECT_EQ(window->LastDirectory(), QDir::toNativeSeparators(docs));
     ASSERT_EQ(listedNames(), (QStringList{"a.pdf", "b.pdf"}));
 
     click(bkNext);

@@ -249,7 +249,7 @@ TEST_F(WindowTest, FirstActivationRunsOnceAfterEveryPartExistsAndBeforeSettingsA
     EXPECT_EQ(updateChecks, 1);
     EXPECT_FALSE(CheckForUpdates);
     // FormCreate ran afterwards and its re-activation of the welcome page changed nothing.
-    EXPECT_EQ(window->LastDirectory(), papers);
+    EXPECT_EQ(window->LastDirectory(), QDir::toNativeSeparators(papers));
     EXPECT_EQ(active(), "PageWelcome");
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(page("PageSuccess")->pageEnabled());
