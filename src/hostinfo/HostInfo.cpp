@@ -53,8 +53,7 @@ QString GetLoginName()
 
 QString GetComputerName()
 {
-    const QString name = identity().computerName();
-    return name.section(QLatin1Char('.'), 0, 0);
+    return identity().computerName();
 }
 
 void Delay(int msec)

@@ -19,7 +19,7 @@ QString GetVolumeSerial(const QString &Drive, bool AsHex);
 // The effective user's login name, whole, however long; empty on failure.
 QString GetLoginName();
 
-// The machine's short host name (up to the first "."), whole; empty on failure.
+// The machine's computer name as its backend gives it, whole; empty on failure.
 QString GetComputerName();
 
 // Waits msec milliseconds on a monotonic clock while handling events (paint, input,

@@ -17,7 +17,8 @@ public:
     virtual std::optional<quint32> volumeSerial(const QString &drive) const = 0;
     // The effective user's login name, whole; empty when it cannot be read.
     virtual QString loginName() const = 0;
-    // The machine's network name (the platform's form); empty when it cannot be read.
+    // The machine's computer name: its own short name, without a network domain; empty when
+    // it cannot be read.
     virtual QString computerName() const = 0;
 };
 

@@ -82,5 +82,10 @@ QString PosixMachineIdentity::computerName() const
     char name[HOST_NAME_MAX + 1] = {};
     if (::gethostname(name, sizeof(name) - 1) != 0)
         return {};
-    return QFile::decodeName(name);
+    return ShortHostName(QFile::decodeName(name));
+}
+
+QString PosixMachineIdentity::ShortHostName(const QString &hostName)
+{
+    return hostName.section(QLatin1Char('.'), 0, 0);
 }

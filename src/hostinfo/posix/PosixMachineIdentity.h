@@ -16,13 +16,17 @@
 // ID 0 gives no serial rather than a "0" shared by every such machine.
 //
 // Login name: the password-database entry of the effective user, whole.
-// Computer name: the kernel's host name (gethostname), whole.
+// Computer name: the kernel's host name (gethostname) up to its first ".": a host name may
+// carry its domain, a computer name does not.
 class PosixMachineIdentity : public MachineIdentity
 {
 public:
     std::optional<quint32> volumeSerial(const QString &drive) const override;
     QString loginName() const override;
     QString computerName() const override;
+
+    // A host name up to its first ".", whole when it has none.
+    static QString ShortHostName(const QString &hostName);
 
     // The mount root that `drive` stands for, or an empty text.
     static QString mountRootFor(const QString &drive);

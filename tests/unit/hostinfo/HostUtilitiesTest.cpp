@@ -90,24 +90,15 @@ TEST(GetLoginName, LongNamesComeBackWhole)
     EXPECT_EQ(GetLoginName(), QString());
 }
 
-TEST(GetComputerName, ShortHostNameWhole)
+TEST(GetComputerName, TheBackendsNameWhole)
 {
     FakeMachineIdentity fake;
     ScopedMachineIdentity scope(fake);
-    const struct
-    {
-        const char *host;
-        const char *expected;
-    } cases[] = {
-        {"workstation", "workstation"},
-        {"build-agent-07.ci.quorvane.example", "build-agent-07"},
-        {"a-host-name-much-longer-than-fifteen-characters",
-         "a-host-name-much-longer-than-fifteen-characters"},
-        {"", ""},
-    };
-    for (const auto &c : cases) {
-        fake.computer = QString::fromLatin1(c.host);
-        EXPECT_EQ(GetComputerName(), QString::fromLatin1(c.expected)) << c.host;
+    for (const QString &name :
+         {QStringLiteral("WORKSTATION"), QStringLiteral("build-agent-07"),
+          QStringLiteral("a-computer-name-longer-than-fifteen-characters"), QString()}) {
+        fake.computer = name;
+        EXPECT_EQ(GetComputerName(), name);
     }
 }
 
@@ -142,6 +133,28 @@ TEST(PosixMachineIdentity, TextsThatNameNoVolume)
          }) {
         EXPECT_EQ(identity.volumeSerial(drive), std::nullopt) << drive.toStdString();
     }
+}
+
+TEST(PosixMachineIdentity, ComputerNameIsTheHostNameUpToItsFirstDot)
+{
+    const struct
+    {
+        const char *host;
+        const char *expected;
+    } cases[] = {
+        {"workstation", "workstation"},
+        {"build-agent-07.ci.quorvane.example", "build-agent-07"},
+        {"a-host-name-much-longer-than-fifteen-characters",
+         "a-host-name-much-longer-than-fifteen-characters"},
+        {"trailing.", "trailing"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(PosixMachineIdentity::ShortHostName(QString::fromLatin1(c.host)),
+                  QString::fromLatin1(c.expected))
+            << c.host;
+    }
+    EXPECT_FALSE(PosixMachineIdentity().computerName().contains(QLatin1Char('.')));
 }
 
 TEST(PosixMachineIdentity, ReadsNamesOfThisMachine)
