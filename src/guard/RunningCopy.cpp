@@ -1,8 +1,8 @@
 #include "guard/RunningCopy.h"
 
-#include "guard/ApplicationWindow.h"
-#include "guard/InstanceLock.h"
 #include "guard/TJustOne.h"
+#include "platform/ApplicationWindow.h"
+#include "platform/InstanceLock.h"
 
 #include <limits>
 

@@ -1,7 +1,5 @@
 #include "guard/TJustOne.h"
 
-#include "guard/DesktopWindowSystem.h"
-
 QString MyAppName;
 QString MyClassName;
 qint32 NumFound = 0;
@@ -27,7 +25,7 @@ bool LookAtAllWindows(WindowSystem &windows, WindowHandle Handle, qint32 Temp)
 TJustOne::TJustOne(QObject *AOwner)
     : QObject(AOwner)
 {
-    const std::unique_ptr<WindowSystem> windows = CreateDesktopWindowSystem();
+    const std::unique_ptr<WindowSystem> windows = CreateWindowSystem();
     run(*windows);
 }
 

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 
 // A top-level window as the desktop's window system names it; NoWindow stands for none.
 using WindowHandle = quint64;
@@ -34,3 +35,8 @@ public:
     // This copy's application window, or NoWindow when it has none the desktop can see.
     virtual WindowHandle ownApplicationWindow() = 0;
 };
+
+// The window system of the display the program runs on, with this copy's application window,
+// once it exists, as its own. A display that offers no window list (Wayland, the offscreen
+// platform) shows no windows. Needs a QGuiApplication.
+std::unique_ptr<WindowSystem> CreateWindowSystem();

@@ -1,4 +1,4 @@
-#include "guard/InstanceLock.h"
+#include "platform/posix/PosixInstanceLock.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -36,7 +36,7 @@ bool PrintableToken(const QByteArray &token)
 }
 } // namespace
 
-QString InstanceLock::NameFor(const QString &program, uint uid, const QString &runtimeDir)
+QString PosixInstanceLock::NameFor(const QString &program, uint uid, const QString &runtimeDir)
 {
     QString folder;
     if (!runtimeDir.isEmpty()) {
@@ -49,12 +49,12 @@ QString InstanceLock::NameFor(const QString &program, uint uid, const QString &r
     return QStringLiteral("%1-%2-%3").arg(program).arg(uid).arg(QString::fromLatin1(digest));
 }
 
-QString InstanceLock::NameForThisUser(const QString &program)
+QString PosixInstanceLock::NameForThisUser(const QString &program)
 {
     return NameFor(program, geteuid(), qEnvironmentVariable("XDG_RUNTIME_DIR"));
 }
 
-QByteArray InstanceLock::ActivationRequest(const QString &token)
+QByteArray PosixInstanceLock::ActivationRequest(const QString &token)
 {
     QByteArray request(RequestWord);
     const QByteArray bytes = token.toUtf8();
@@ -63,7 +63,7 @@ QByteArray InstanceLock::ActivationRequest(const QString &token)
     return request + '\n';
 }
 
-bool InstanceLock::ParseActivationRequest(const QByteArray &line, QString *token)
+bool PosixInstanceLock::ParseActivationRequest(const QByteArray &line, QString *token)
 {
     if (!line.endsWith('\n'))
         return false;
@@ -80,8 +80,8 @@ bool InstanceLock::ParseActivationRequest(const QByteArray &line, QString *token
     return true;
 }
 
-InstanceLock::InstanceLock(const QString &name, PeerCheck peerCheck, QObject *parent)
-    : QObject(parent)
+PosixInstanceLock::PosixInstanceLock(const QString &name, PeerCheck peerCheck, QObject *parent)
+    : InstanceLock(parent)
     , m_name(name)
     , m_peerCheck(peerCheck ? std::move(peerCheck) : PeerCheck(SameEffectiveUser))
 {
@@ -92,7 +92,7 @@ InstanceLock::InstanceLock(const QString &name, PeerCheck peerCheck, QObject *pa
         if (m_server.listen(m_name)) {
             m_state = State::Held;
             connect(&m_server, &QLocalServer::newConnection, this,
-                    &InstanceLock::acceptConnections);
+                    &PosixInstanceLock::acceptConnections);
             return;
         }
         if (m_server.serverError() != QAbstractSocket::AddressInUseError) {
@@ -122,9 +122,9 @@ InstanceLock::InstanceLock(const QString &name, PeerCheck peerCheck, QObject *pa
     }
 }
 
-InstanceLock::~InstanceLock() = default;
+PosixInstanceLock::~PosixInstanceLock() = default;
 
-bool InstanceLock::requestActivation(const QString &token)
+bool PosixInstanceLock::requestActivation(const QString &token)
 {
     if (m_holder.state() != QLocalSocket::ConnectedState)
         return false;
@@ -134,7 +134,7 @@ bool InstanceLock::requestActivation(const QString &token)
     return sent;
 }
 
-void InstanceLock::acceptConnections()
+void PosixInstanceLock::acceptConnections()
 {
     while (QLocalSocket *peer = m_server.nextPendingConnection()) {
         if (!m_peerCheck(peer->socketDescriptor())) {
@@ -150,7 +150,7 @@ void InstanceLock::acceptConnections()
     }
 }
 
-void InstanceLock::readRequest(QLocalSocket *peer)
+void PosixInstanceLock::readRequest(QLocalSocket *peer)
 {
     if (!peer->canReadLine()) {
         if (peer->bytesAvailable() >= MaxRequestBytes)
@@ -162,4 +162,9 @@ void InstanceLock::readRequest(QLocalSocket *peer)
     QString token;
     if (ParseActivationRequest(line, &token))
         emit activationRequested(token);
+}
+
+std::unique_ptr<InstanceLock> CreateInstanceLock(const QString &program)
+{
+    return std::make_unique<PosixInstanceLock>(PosixInstanceLock::NameForThisUser(program));
 }

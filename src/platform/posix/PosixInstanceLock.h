@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/InstanceLock.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QObject>
 
 #include <functional>
 
@@ -15,18 +16,12 @@
 // Only a peer of the same user counts on either side: abstract names are visible to every user
 // of the machine, so the holder ignores requests from other users, and a copy that finds the
 // name held by another user does not talk to it (and runs, since it cannot take the lock).
-class InstanceLock : public QObject
+class PosixInstanceLock : public InstanceLock
 {
     Q_OBJECT
 public:
     // Whether the process at the other end of a connected local socket may be talked to.
     using PeerCheck = std::function<bool(qintptr socketDescriptor)>;
-
-    enum class State {
-        Held,          // this copy holds the lock and runs
-        HeldElsewhere, // another copy of this user holds it: this one must end
-        Unavailable,   // the lock cannot be had (held by another user, or no socket): run
-    };
 
     // How long a later copy tries to reach the holder, and how long the holder waits for a
     // connected peer to say what it wants.
@@ -50,21 +45,14 @@ public:
 
     // Takes the lock, or finds out who holds it. An empty check means "same effective user",
     // asked of the kernel (SO_PEERCRED).
-    explicit InstanceLock(const QString &name, PeerCheck peerCheck = {}, QObject *parent = nullptr);
-    ~InstanceLock() override;
+    explicit PosixInstanceLock(const QString &name, PeerCheck peerCheck = {},
+                               QObject *parent = nullptr);
+    ~PosixInstanceLock() override;
 
-    State state() const { return m_state; }
-    // True when this copy must end because another copy of the same user runs.
-    bool anotherCopyRuns() const { return m_state == State::HeldElsewhere; }
+    State state() const override { return m_state; }
 
-    // From a copy that does not hold the lock: asks the holder to come to the front. The request
-    // is left in the holder's socket, which reads it once its loop runs, so a busy holder does
-    // not keep this copy waiting. False when the holder could not be reached.
-    bool requestActivation(const QString &token);
-
-signals:
-    // In the holder: a copy of the same user asked it to come to the front.
-    void activationRequested(const QString &token);
+    // The request is left in the holder's socket, which reads it once its loop runs.
+    bool requestActivation(const QString &token) override;
 
 private:
     void acceptConnections();

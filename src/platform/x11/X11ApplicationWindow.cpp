@@ -1,4 +1,6 @@
-#include "guard/ApplicationWindow.h"
+#include "platform/x11/X11ApplicationWindow.h"
+
+#include "platform/EmptyWindowSystem.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -9,11 +11,11 @@
 #ifdef KELVARO_HAVE_XCB
 #include "platform/x11/X11ActivationFilter.h"
 #include "platform/x11/X11Properties.h"
-
+#include "platform/x11/X11WindowSystem.h"
 #endif
 
 namespace {
-ApplicationWindow *currentInstance = nullptr;
+X11ApplicationWindow *currentInstance = nullptr;
 
 // Qt's Wayland platform hands the compositor the token in XDG_ACTIVATION_TOKEN when a window
 // asks to be activated from 6.5 on; 6.4 offers no way to pass one on.
@@ -35,7 +37,7 @@ QWindow *findMainWindow(const QWindow *exclude)
 }
 } // namespace
 
-ApplicationWindow::ApplicationWindow(const QString &title)
+X11ApplicationWindow::X11ApplicationWindow(const QString &title)
 {
     setTitle(title);
     // A hidden window has no native window until one is made; other copies must see it now.
@@ -61,7 +63,7 @@ ApplicationWindow::ApplicationWindow(const QString &title)
     currentInstance = this;
 }
 
-ApplicationWindow::~ApplicationWindow()
+X11ApplicationWindow::~X11ApplicationWindow()
 {
     if (currentInstance == this)
         currentInstance = nullptr;
@@ -69,12 +71,12 @@ ApplicationWindow::~ApplicationWindow()
         qGuiApp->removeNativeEventFilter(m_activationFilter.get());
 }
 
-ApplicationWindow *ApplicationWindow::instance()
+X11ApplicationWindow *X11ApplicationWindow::instance()
 {
     return currentInstance;
 }
 
-void ApplicationWindow::activateCopy(const QString &activationToken)
+void X11ApplicationWindow::activateCopy(const QString &activationToken)
 {
     emit activationRequested();
     QWindow *mainWindow = findMainWindow(this);
@@ -110,4 +112,21 @@ void ApplicationWindow::activateCopy(const QString &activationToken)
             X11RaiseAndFocus(connection, window);
     }
 #endif
+}
+
+std::unique_ptr<ApplicationWindow> CreateApplicationWindow(const QString &title)
+{
+    return std::make_unique<X11ApplicationWindow>(title);
+}
+
+std::unique_ptr<WindowSystem> CreateWindowSystem()
+{
+#ifdef KELVARO_HAVE_XCB
+    if (xcb_connection_t *connection = X11QtConnection()) {
+        const X11ApplicationWindow *own = X11ApplicationWindow::instance();
+        return std::make_unique<X11WindowSystem>(
+            connection, own != nullptr ? static_cast<xcb_window_t>(own->winId()) : 0);
+    }
+#endif
+    return std::make_unique<EmptyWindowSystem>();
 }

@@ -1,34 +1,33 @@
 #pragma once
 
+#include "platform/ApplicationWindow.h"
+
 #include <QWindow>
 
 #include <memory>
 
 class QAbstractNativeEventFilter;
 
-// The hidden top-level window that stands for this copy of the program: the only window with
-// the class name ApplicationWindowClass, and with the application title as its text. Other
-// copies find it and ask through it to be brought to the front. Create it once, after the
-// application object and before the main window; it is never shown.
-class ApplicationWindow : public QWindow
+// The application window as a hidden QWindow. On X11 (the xcb platform) it carries the class
+// name ApplicationWindowClass and the title as its own, and other copies ask it to come to the
+// front by a client message. On Wayland it stands for the copy without being seen: only the
+// compositor moves windows, and the holder of the lock raises its own window when asked.
+class X11ApplicationWindow : public QWindow, public ApplicationWindow
 {
     Q_OBJECT
 public:
-    explicit ApplicationWindow(const QString &title);
-    ~ApplicationWindow() override;
+    explicit X11ApplicationWindow(const QString &title);
+    ~X11ApplicationWindow() override;
 
     // This copy's application window while it exists, otherwise nullptr.
-    static ApplicationWindow *instance();
+    static X11ApplicationWindow *instance();
 
     // How long activation may take before the window asks for attention instead.
     static constexpr int ActivationGraceMs = 500;
 
-    // Brings this copy to the front: its modal window while one is open (the about box), else
-    // its main window; a minimised window is restored instead of raised. On Wayland only the
-    // compositor moves windows: it is handed the activation token of the start that asked, where
-    // the toolkit can pass one on, and a window that has not become active soon after asks for
-    // attention.
-    void activateCopy(const QString &activationToken = {});
+    // Where the toolkit can pass it on, the compositor is handed the activation token of the
+    // start that asked; a window that has not become active soon after asks for attention.
+    void activateCopy(const QString &activationToken = {}) override;
 
 signals:
     // Another copy asked for this one to come to the front (emitted before activateCopy acts).
@@ -37,6 +36,3 @@ signals:
 private:
     std::unique_ptr<QAbstractNativeEventFilter> m_activationFilter;
 };
-
-// Window-class name of every copy's application window.
-inline constexpr char ApplicationWindowClass[] = "KelvaroApplication";

@@ -1,8 +1,8 @@
 // The guard's X11 backend against a real X server (run by run-under-xvfb.sh). This process's
 // Qt runs on xcb and plays the first copy; a second connection plays other programs and the
 // second copy.
-#include "guard/ApplicationWindow.h"
 #include "guard/TJustOne.h"
+#include "platform/x11/X11ApplicationWindow.h"
 #include "platform/x11/X11Properties.h"
 #include "platform/x11/X11WindowSystem.h"
 
@@ -107,7 +107,7 @@ TEST_F(X11Guard, ApplicationWindowIsTheOnlyWindowWithItsClassAndTitle)
     // Qt would give each of these the application's class and, with a display name set,
     // the title "Kelvaro" too.
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Kelvaro"));
-    ApplicationWindow application(QStringLiteral("Kelvaro"));
+    X11ApplicationWindow application(QStringLiteral("Kelvaro"));
     QWindow untitled;
     untitled.show();
     QWindow titled;
@@ -229,7 +229,7 @@ TEST_F(X11Guard, SecondCopyBringsTheFirstCopysWindowForward)
     for (const bool aboutOpen : {false, true}) {
         SCOPED_TRACE(aboutOpen ? "about box open" : "main window alone");
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Kelvaro"));
-        ApplicationWindow application(QStringLiteral("Kelvaro"));
+        X11ApplicationWindow application(QStringLiteral("Kelvaro"));
         QWindow mainWindow;
         mainWindow.setTitle(QStringLiteral("Kelvaro"));
         mainWindow.show();
@@ -270,7 +270,7 @@ TEST_F(X11Guard, SecondCopyBringsTheFirstCopysWindowForward)
 
 TEST_F(X11Guard, DesktopWindowSystemOnXcbSeesThisCopy)
 {
-    ApplicationWindow application(QStringLiteral("Kelvaro"));
+    X11ApplicationWindow application(QStringLiteral("Kelvaro"));
     // Alone on the display: the guard counts this copy's own window and lets it run.
     TJustOne guard(nullptr);
     EXPECT_FALSE(guard.AnotherCopyRunning());

@@ -1,8 +1,8 @@
 #include "guard/RunningCopy.h"
 
 #include "fakes/FakeWindowSystem.h"
-#include "guard/InstanceLock.h"
 #include "guard/TJustOne.h"
+#include "platform/posix/PosixInstanceLock.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -21,15 +21,15 @@ protected:
     const QString name = QStringLiteral("kelvaro-test-%1-%2")
                              .arg(QCoreApplication::applicationPid())
                              .arg(QRandomGenerator::global()->generate64(), 0, 16);
-    InstanceLock holder{name};
+    PosixInstanceLock holder{name};
     QSignalSpy requests{&holder, &InstanceLock::activationRequested};
-    InstanceLock later{name};
+    PosixInstanceLock later{name};
 
     // The holder's requests up to a probe sent after everything else: the tokens of all
     // requests that came before it.
     QStringList requestsBeforeProbe()
     {
-        InstanceLock probe(name);
+        PosixInstanceLock probe(name);
         EXPECT_TRUE(probe.requestActivation(QStringLiteral("probe")));
         QStringList tokens;
         while (tokens.isEmpty() || tokens.last() != QStringLiteral("probe")) {
@@ -73,7 +73,7 @@ TEST_F(RunningCopy, HolderIsAskedOverTheLockWhereTheSearchFindsNoCopy)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        InstanceLock copy(name);
+        PosixInstanceLock copy(name);
         FakeWindowSystem desktop;
         desktop.windows = c.windows;
         EXPECT_TRUE(BringRunningCopyForward(copy, desktop, AppTitle, QStringLiteral("tok-1")));

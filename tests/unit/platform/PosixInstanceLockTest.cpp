@@ -1,4 +1,4 @@
-#include "guard/InstanceLock.h"
+#include "platform/posix/PosixInstanceLock.h"
 
 #include "support/ScopedEnvironmentVariable.h"
 
@@ -44,7 +44,7 @@ TEST(InstanceLockName, DependsOnProgramUserAndRuntimeFolderOnly)
     ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("real")));
     ASSERT_TRUE(QFile::link(folder + QStringLiteral("/real"), folder + QStringLiteral("/link")));
     const QString real = folder + QStringLiteral("/real");
-    const QString base = InstanceLock::NameFor(QStringLiteral("kelvaro"), 1000, real);
+    const QString base = PosixInstanceLock::NameFor(QStringLiteral("kelvaro"), 1000, real);
 
     struct Case
     {
@@ -68,14 +68,14 @@ TEST(InstanceLockName, DependsOnProgramUserAndRuntimeFolderOnly)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(InstanceLock::NameFor(c.program, c.uid, c.runtimeDir) == base, c.same);
+        EXPECT_EQ(PosixInstanceLock::NameFor(c.program, c.uid, c.runtimeDir) == base, c.same);
     }
 }
 
 TEST(InstanceLockName, FitsASocketAddressHoweverLongTheRuntimeFolder)
 {
     const QString deep = QStringLiteral("/run/user/1000/") + QString(3000, QLatin1Char('x'));
-    const QString name = InstanceLock::NameFor(QStringLiteral("kelvaro"), 4294967295u, deep);
+    const QString name = PosixInstanceLock::NameFor(QStringLiteral("kelvaro"), 4294967295u, deep);
     // An abstract address holds the name after its leading null byte.
     EXPECT_LT(name.toUtf8().size(), static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)) - 1);
     EXPECT_TRUE(name.startsWith(QStringLiteral("kelvaro-4294967295-")));
@@ -84,42 +84,42 @@ TEST(InstanceLockName, FitsASocketAddressHoweverLongTheRuntimeFolder)
 TEST(InstanceLockName, ThisUsersNameFollowsTheEnvironment)
 {
     ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", "/run/user/test-a");
-    const QString a = InstanceLock::NameForThisUser(QStringLiteral("kelvaro"));
-    EXPECT_EQ(a, InstanceLock::NameFor(QStringLiteral("kelvaro"), geteuid(),
-                                       QStringLiteral("/run/user/test-a")));
+    const QString a = PosixInstanceLock::NameForThisUser(QStringLiteral("kelvaro"));
+    EXPECT_EQ(a, PosixInstanceLock::NameFor(QStringLiteral("kelvaro"), geteuid(),
+                                            QStringLiteral("/run/user/test-a")));
     ScopedEnvironmentVariable other("XDG_RUNTIME_DIR", "/run/user/test-b");
-    EXPECT_NE(InstanceLock::NameForThisUser(QStringLiteral("kelvaro")), a);
+    EXPECT_NE(PosixInstanceLock::NameForThisUser(QStringLiteral("kelvaro")), a);
 }
 
-TEST(InstanceLock, FirstHoldsLaterOnesFindItHeldUntilItEnds)
+TEST(PosixInstanceLock, FirstHoldsLaterOnesFindItHeldUntilItEnds)
 {
     const QString name = UniqueName();
-    auto first = std::make_unique<InstanceLock>(name);
-    EXPECT_EQ(first->state(), InstanceLock::State::Held);
+    auto first = std::make_unique<PosixInstanceLock>(name);
+    EXPECT_EQ(first->state(), PosixInstanceLock::State::Held);
     EXPECT_FALSE(first->anotherCopyRuns());
     for (int i = 0; i < 3; ++i) {
-        InstanceLock later(name);
-        EXPECT_EQ(later.state(), InstanceLock::State::HeldElsewhere);
+        PosixInstanceLock later(name);
+        EXPECT_EQ(later.state(), PosixInstanceLock::State::HeldElsewhere);
         EXPECT_TRUE(later.anotherCopyRuns());
     }
-    InstanceLock elsewhere(UniqueName());
-    EXPECT_EQ(elsewhere.state(), InstanceLock::State::Held);
+    PosixInstanceLock elsewhere(UniqueName());
+    EXPECT_EQ(elsewhere.state(), PosixInstanceLock::State::Held);
 
     // Nothing is left behind: the next copy takes the lock at once.
     first.reset();
-    InstanceLock next(name);
-    EXPECT_EQ(next.state(), InstanceLock::State::Held);
+    PosixInstanceLock next(name);
+    EXPECT_EQ(next.state(), PosixInstanceLock::State::Held);
 }
 
-TEST(InstanceLock, RequestReachesTheHolderEvenWhileItIsBusy)
+TEST(PosixInstanceLock, RequestReachesTheHolderEvenWhileItIsBusy)
 {
     const QString name = UniqueName();
-    InstanceLock holder(name);
-    QSignalSpy requests(&holder, &InstanceLock::activationRequested);
+    PosixInstanceLock holder(name);
+    QSignalSpy requests(&holder, &PosixInstanceLock::activationRequested);
     // This thread is the holder's too: it handles nothing while the later copies ask, as a
     // holder busy at start would; each copy leaves its request and ends.
     for (const QString &token : {QStringLiteral("token-1_2.3"), QString()}) {
-        InstanceLock later(name);
+        PosixInstanceLock later(name);
         ASSERT_TRUE(later.anotherCopyRuns());
         EXPECT_TRUE(later.requestActivation(token));
     }
@@ -127,49 +127,49 @@ TEST(InstanceLock, RequestReachesTheHolderEvenWhileItIsBusy)
     EXPECT_EQ(NextToken(requests), QString());
 }
 
-TEST(InstanceLock, HolderIgnoresPeersOfAnotherUser)
+TEST(PosixInstanceLock, HolderIgnoresPeersOfAnotherUser)
 {
     const QString name = UniqueName();
     int peers = 0;
     // The first peer to connect counts as another user's.
-    InstanceLock holder(name, [&peers](qintptr) { return ++peers > 1; });
-    QSignalSpy requests(&holder, &InstanceLock::activationRequested);
+    PosixInstanceLock holder(name, [&peers](qintptr) { return ++peers > 1; });
+    QSignalSpy requests(&holder, &PosixInstanceLock::activationRequested);
     {
-        InstanceLock stranger(name);
+        PosixInstanceLock stranger(name);
         ASSERT_TRUE(stranger.anotherCopyRuns());
         stranger.requestActivation(QStringLiteral("stranger"));
     }
-    InstanceLock own(name);
+    PosixInstanceLock own(name);
     ASSERT_TRUE(own.requestActivation(QStringLiteral("own")));
     EXPECT_EQ(NextToken(requests), QStringLiteral("own"));
     EXPECT_EQ(peers, 2);
 }
 
-TEST(InstanceLock, NameHeldByAnotherUserLetsThisCopyRunWithoutTalkingToIt)
+TEST(PosixInstanceLock, NameHeldByAnotherUserLetsThisCopyRunWithoutTalkingToIt)
 {
     const QString name = UniqueName();
-    InstanceLock holder(name);
-    QSignalSpy requests(&holder, &InstanceLock::activationRequested);
+    PosixInstanceLock holder(name);
+    QSignalSpy requests(&holder, &PosixInstanceLock::activationRequested);
     {
-        InstanceLock later(name, [](qintptr) { return false; });
-        EXPECT_EQ(later.state(), InstanceLock::State::Unavailable);
+        PosixInstanceLock later(name, [](qintptr) { return false; });
+        EXPECT_EQ(later.state(), PosixInstanceLock::State::Unavailable);
         EXPECT_FALSE(later.anotherCopyRuns());
         EXPECT_FALSE(later.requestActivation(QStringLiteral("secret")));
     }
-    InstanceLock own(name);
+    PosixInstanceLock own(name);
     ASSERT_TRUE(own.requestActivation(QStringLiteral("own")));
     EXPECT_EQ(NextToken(requests), QStringLiteral("own"));
 }
 
-TEST(InstanceLock, HolderDropsMalformedAndOverlongRequests)
+TEST(PosixInstanceLock, HolderDropsMalformedAndOverlongRequests)
 {
     const QString name = UniqueName();
-    InstanceLock holder(name);
-    QSignalSpy requests(&holder, &InstanceLock::activationRequested);
+    PosixInstanceLock holder(name);
+    QSignalSpy requests(&holder, &PosixInstanceLock::activationRequested);
     const QByteArray sent[] = {
         "hello\n",
         "activatex\n",
-        QByteArray(InstanceLock::MaxRequestBytes + 10, 'a') + "\nactivate\n",
+        QByteArray(PosixInstanceLock::MaxRequestBytes + 10, 'a') + "\nactivate\n",
         "activate never-ends",
     };
     for (const QByteArray &bytes : sent) {
@@ -180,12 +180,12 @@ TEST(InstanceLock, HolderDropsMalformedAndOverlongRequests)
         peer.write(bytes);
         ASSERT_TRUE(peer.waitForBytesWritten(5000));
     }
-    InstanceLock own(name);
+    PosixInstanceLock own(name);
     ASSERT_TRUE(own.requestActivation(QStringLiteral("own")));
     EXPECT_EQ(NextToken(requests), QStringLiteral("own"));
 }
 
-TEST(InstanceLock, UnreachableHolderMeansAnotherCopyRunsAfterABoundedWait)
+TEST(PosixInstanceLock, UnreachableHolderMeansAnotherCopyRunsAfterABoundedWait)
 {
     // A process that has bound the name but does not listen (stuck between the two, say).
     const QString name = UniqueName();
@@ -198,16 +198,16 @@ TEST(InstanceLock, UnreachableHolderMeansAnotherCopyRunsAfterABoundedWait)
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + bytes.size());
     ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr *>(&address), length), 0);
 
-    InstanceLock later(name);
-    EXPECT_EQ(later.state(), InstanceLock::State::HeldElsewhere);
+    PosixInstanceLock later(name);
+    EXPECT_EQ(later.state(), PosixInstanceLock::State::HeldElsewhere);
     EXPECT_FALSE(later.requestActivation(QString()));
     close(fd);
 }
 
-TEST(InstanceLock, NoSocketToBeHadLetsTheCopyRun)
+TEST(PosixInstanceLock, NoSocketToBeHadLetsTheCopyRun)
 {
-    InstanceLock lock(QString{});
-    EXPECT_EQ(lock.state(), InstanceLock::State::Unavailable);
+    PosixInstanceLock lock(QString{});
+    EXPECT_EQ(lock.state(), PosixInstanceLock::State::Unavailable);
     EXPECT_FALSE(lock.anotherCopyRuns());
 }
 
@@ -234,7 +234,7 @@ TEST(ActivationRequest, ReadsWhatALaterCopyWrites)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QString token = QStringLiteral("unchanged");
-        EXPECT_EQ(InstanceLock::ParseActivationRequest(c.line, &token), c.valid);
+        EXPECT_EQ(PosixInstanceLock::ParseActivationRequest(c.line, &token), c.valid);
         if (c.valid) {
             EXPECT_EQ(token, c.token);
         }
@@ -242,11 +242,11 @@ TEST(ActivationRequest, ReadsWhatALaterCopyWrites)
 
     // What a later copy writes reads back as its token, or without one when it cannot go.
     for (const QString &token : {QStringLiteral("kwin-1234"), QString(), QStringLiteral("a\nb"),
-                                 QString(InstanceLock::MaxRequestBytes, QLatin1Char('t'))}) {
+                                 QString(PosixInstanceLock::MaxRequestBytes, QLatin1Char('t'))}) {
         QString read = QStringLiteral("unchanged");
-        const QByteArray request = InstanceLock::ActivationRequest(token);
-        EXPECT_LT(request.size(), InstanceLock::MaxRequestBytes);
-        ASSERT_TRUE(InstanceLock::ParseActivationRequest(request, &read));
+        const QByteArray request = PosixInstanceLock::ActivationRequest(token);
+        EXPECT_LT(request.size(), PosixInstanceLock::MaxRequestBytes);
+        ASSERT_TRUE(PosixInstanceLock::ParseActivationRequest(request, &read));
         EXPECT_EQ(read, request.contains(' ') ? token : QString());
         EXPECT_EQ(request.contains(' '), token == QStringLiteral("kwin-1234"));
     }

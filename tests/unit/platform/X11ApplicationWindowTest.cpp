@@ -1,4 +1,4 @@
-#include "guard/ApplicationWindow.h"
+#include "platform/x11/X11ApplicationWindow.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -6,38 +6,38 @@
 
 #include <gtest/gtest.h>
 
-TEST(ApplicationWindow, ExistsHiddenWithItsTitleWhileAlive)
+TEST(X11ApplicationWindow, ExistsHiddenWithItsTitleWhileAlive)
 {
-    EXPECT_EQ(ApplicationWindow::instance(), nullptr);
+    EXPECT_EQ(X11ApplicationWindow::instance(), nullptr);
     {
-        ApplicationWindow window(QStringLiteral("Kelvaro"));
-        EXPECT_EQ(ApplicationWindow::instance(), &window);
+        X11ApplicationWindow window(QStringLiteral("Kelvaro"));
+        EXPECT_EQ(X11ApplicationWindow::instance(), &window);
         EXPECT_EQ(window.title(), QStringLiteral("Kelvaro"));
         EXPECT_FALSE(window.isVisible());
         EXPECT_NE(window.handle(), nullptr);
     }
-    EXPECT_EQ(ApplicationWindow::instance(), nullptr);
+    EXPECT_EQ(X11ApplicationWindow::instance(), nullptr);
 }
 
-TEST(ApplicationWindow, ActivationRestoresAMinimisedMainWindow)
+TEST(X11ApplicationWindow, ActivationRestoresAMinimisedMainWindow)
 {
-    ApplicationWindow application(QStringLiteral("Kelvaro"));
+    X11ApplicationWindow application(QStringLiteral("Kelvaro"));
     QWindow mainWindow;
     mainWindow.showMinimized();
     ASSERT_TRUE(mainWindow.windowStates() & Qt::WindowMinimized);
 
-    QSignalSpy requested(&application, &ApplicationWindow::activationRequested);
+    QSignalSpy requested(&application, &X11ApplicationWindow::activationRequested);
     application.activateCopy();
     EXPECT_EQ(requested.count(), 1);
     EXPECT_FALSE(mainWindow.windowStates() & Qt::WindowMinimized);
     EXPECT_TRUE(mainWindow.isVisible());
 }
 
-TEST(ApplicationWindow, ActivationBringsTheMainWindowOrItsOpenModalWindowForward)
+TEST(X11ApplicationWindow, ActivationBringsTheMainWindowOrItsOpenModalWindowForward)
 {
     for (const bool aboutOpen : {false, true}) {
         SCOPED_TRACE(aboutOpen ? "about box open" : "main window alone");
-        ApplicationWindow application(QStringLiteral("Kelvaro"));
+        X11ApplicationWindow application(QStringLiteral("Kelvaro"));
         QWindow mainWindow;
         mainWindow.show();
         QWindow about;
