@@ -19,14 +19,15 @@ int main(int argc, char **argv)
     // for during a batch waits for it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // One copy per user and session: the copy that takes the lock runs. Any other brings it to
-    // the front and ends, before it makes a window, reads a setting or touches the network.
+    // One copy per user and session: the copy that takes the lock runs (where no lock can be
+    // had, the window search decides). Any other brings it to the front and ends, before it
+    // makes a window, reads a setting or touches the network.
     const std::unique_ptr<InstanceLock> lock = CreateInstanceLock(QStringLiteral("kelvaro"));
-    if (lock->anotherCopyRuns()) {
+    if (lock->state() != InstanceLock::State::Held) {
         const std::unique_ptr<WindowSystem> desktop = CreateWindowSystem();
-        BringRunningCopyForward(*lock, *desktop, title,
-                                qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
-        return 0;
+        if (YieldToRunningCopy(*lock, *desktop, title,
+                               qEnvironmentVariable("XDG_ACTIVATION_TOKEN")))
+            return 0;
     }
 
     // The hidden window that stands for this copy of the program; the window search of later

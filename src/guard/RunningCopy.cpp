@@ -47,14 +47,34 @@ private:
     WindowSystem &m_desktop;
     QString m_title;
 };
+
+// The window search, as if this copy had its application window already; true when it found
+// and activated another copy.
+bool SearchFindsRunningCopy(WindowSystem &desktop, const QString &title)
+{
+    WithOwnApplicationWindow windows(desktop, title);
+    const TJustOne guard(nullptr, windows);
+    return guard.AnotherCopyRunning();
+}
 } // namespace
+
+bool YieldToRunningCopy(InstanceLock &lock, WindowSystem &desktop, const QString &title,
+                        const QString &activationToken)
+{
+    switch (lock.state()) {
+    case InstanceLock::State::Held:
+        return false;
+    case InstanceLock::State::HeldElsewhere:
+        BringRunningCopyForward(lock, desktop, title, activationToken);
+        return true;
+    case InstanceLock::State::Unavailable:
+        break;
+    }
+    return SearchFindsRunningCopy(desktop, title);
+}
 
 bool BringRunningCopyForward(InstanceLock &lock, WindowSystem &desktop, const QString &title,
                              const QString &activationToken)
 {
-    WithOwnApplicationWindow windows(desktop, title);
-    const TJustOne guard(nullptr, windows);
-    if (guard.AnotherCopyRunning())
-        return true;
-    return lock.requestActivation(activationToken);
+    return SearchFindsRunningCopy(desktop, title) || lock.requestActivation(activationToken);
 }

@@ -5,6 +5,15 @@
 class InstanceLock;
 class WindowSystem;
 
+// The start's decision, before this copy makes its application window: true when it must end
+// because another copy runs, which it has then brought to the front.
+// - The lock is held here: this copy runs.
+// - Another copy holds it: BringRunningCopyForward, and this copy ends.
+// - The lock cannot be had: the window search alone decides. A copy it finds is brought forward
+//   and this one ends; when it finds none, this one runs.
+bool YieldToRunningCopy(InstanceLock &lock, WindowSystem &desktop, const QString &title,
+                        const QString &activationToken);
+
 // From a copy that did not get the lock: brings the copy that holds it to the front. Where the
 // desktop lists windows (X11) the guard's window search finds the holder's application window
 // and activates it; where it finds none (Wayland, or a holder that has no window yet) the holder
@@ -13,6 +22,8 @@ class WindowSystem;
 //
 // This copy makes no application window of its own, so copies that start together never find
 // each other instead of the holder: the search compares with the names its window would have.
+// (Without a lock, copies that start at the same moment may then both run; none ends for a copy
+// that ends too.)
 // Returns true when either way reached the holder.
 bool BringRunningCopyForward(InstanceLock &lock, WindowSystem &desktop, const QString &title,
                              const QString &activationToken);

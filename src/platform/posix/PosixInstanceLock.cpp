@@ -1,19 +1,23 @@
 #include "platform/posix/PosixInstanceLock.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 constexpr char RequestWord[] = "activate";
-// Between two attempts to bind or reach the holder: a holder that is between binding and
-// listening, or one that has just ended, takes no longer than this to settle.
+// Between two attempts to take the lock or reach its holder: a holder that is between taking
+// the lock and listening takes no longer than this to settle.
 constexpr int RetryPauseMs = 20;
 
 bool SameEffectiveUser(qintptr socketDescriptor)
@@ -36,22 +40,35 @@ bool PrintableToken(const QByteArray &token)
 }
 } // namespace
 
-QString PosixInstanceLock::NameFor(const QString &program, uint uid, const QString &runtimeDir)
+QString PosixInstanceLock::LockFolder(const QString &runtimeDir, const QString &temporaryDir,
+                                      uint uid)
 {
-    QString folder;
-    if (!runtimeDir.isEmpty()) {
-        folder = QFileInfo(runtimeDir).canonicalFilePath();
-        if (folder.isEmpty())
-            folder = QDir::cleanPath(runtimeDir);
-    }
-    const QByteArray digest =
-        QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return QStringLiteral("%1-%2-%3").arg(program).arg(uid).arg(QString::fromLatin1(digest));
+    if (!runtimeDir.isEmpty())
+        return QDir::cleanPath(runtimeDir);
+    if (temporaryDir.isEmpty())
+        return {};
+    const QString folder = QDir::cleanPath(temporaryDir + QStringLiteral("/kelvaro-%1").arg(uid));
+    // Made private from the start; one that is there already is checked before it is used.
+    if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return {};
+    return folder;
 }
 
-QString PosixInstanceLock::NameForThisUser(const QString &program)
+QString PosixInstanceLock::LockFolderForThisUser()
 {
-    return NameFor(program, geteuid(), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    return LockFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), geteuid());
+}
+
+bool PosixInstanceLock::IsPrivateFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat status
+    {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    return S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
+           (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 QByteArray PosixInstanceLock::ActivationRequest(const QString &token)
@@ -80,49 +97,85 @@ bool PosixInstanceLock::ParseActivationRequest(const QByteArray &line, QString *
     return true;
 }
 
-PosixInstanceLock::PosixInstanceLock(const QString &name, PeerCheck peerCheck, QObject *parent)
+PosixInstanceLock::PosixInstanceLock(const QString &folder, const QString &program,
+                                     PeerCheck peerCheck, QObject *parent)
     : InstanceLock(parent)
-    , m_name(name)
+    , m_lockFile(folder + QLatin1Char('/') + program + QStringLiteral(".lock"))
+    , m_socket(folder + QLatin1Char('/') + program + QStringLiteral(".socket"))
     , m_peerCheck(peerCheck ? std::move(peerCheck) : PeerCheck(SameEffectiveUser))
 {
-    m_server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    m_holder.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    // Anything in a folder that others may enter or change could be theirs: no lock there.
+    if (!IsPrivateFolder(folder))
+        return;
+    m_lockDescriptor = ::open(QFile::encodeName(m_lockFile).constData(),
+                              O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (m_lockDescriptor < 0)
+        return;
+    struct stat status
+    {};
+    if (::fstat(m_lockDescriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != geteuid()) {
+        ::close(m_lockDescriptor);
+        m_lockDescriptor = -1;
+        return;
+    }
+
     const QDeadlineTimer deadline(ReachLimitMs);
     for (;;) {
-        if (m_server.listen(m_name)) {
+        if (tryLock()) {
             m_state = State::Held;
-            connect(&m_server, &QLocalServer::newConnection, this,
-                    &PosixInstanceLock::acceptConnections);
+            listen();
             return;
         }
-        if (m_server.serverError() != QAbstractSocket::AddressInUseError) {
-            // No lock to be had on this machine; a copy that cannot lock runs.
-            m_state = State::Unavailable;
+        if (m_state == State::Unavailable)
             return;
-        }
-        // Held: find out by whom. A refused connection means the holder is between binding
-        // and listening, or has just ended and the name is free again.
-        m_holder.connectToServer(m_name);
+        // Held: by a copy that has its socket up, or one about to have it. A holder that ends
+        // meanwhile leaves the lock to be taken on the next round.
+        m_holder.connectToServer(m_socket);
         if (m_holder.waitForConnected(
-                static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1)))) {
-            m_state = m_peerCheck(m_holder.socketDescriptor()) ? State::HeldElsewhere
-                                                               : State::Unavailable;
-            if (m_state == State::Unavailable)
+                static_cast<int>(qMax<qint64>(qMin<qint64>(deadline.remainingTime(), 100), 1)))) {
+            if (!m_peerCheck(m_holder.socketDescriptor())) {
                 m_holder.abort();
+                m_state = State::Unavailable;
+            }
             return;
         }
         m_holder.abort();
         if (deadline.hasExpired()) {
-            // The name is held but its holder cannot be reached: it runs, stuck or not, so
+            // The lock is held but its holder cannot be reached: it runs, stuck or not, so
             // this copy does not.
-            m_state = State::HeldElsewhere;
             return;
         }
         QThread::msleep(RetryPauseMs);
     }
 }
 
-PosixInstanceLock::~PosixInstanceLock() = default;
+PosixInstanceLock::~PosixInstanceLock()
+{
+    // The socket goes before the lock: the next holder makes its own only once it has the lock.
+    m_server.close();
+    if (m_lockDescriptor >= 0)
+        ::close(m_lockDescriptor);
+}
+
+bool PosixInstanceLock::tryLock()
+{
+    if (::flock(m_lockDescriptor, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    m_state = errno == EWOULDBLOCK || errno == EINTR ? State::HeldElsewhere : State::Unavailable;
+    return false;
+}
+
+void PosixInstanceLock::listen()
+{
+    // Whatever lies where the socket goes was left by a holder that is gone: only the holder of
+    // the lock makes the socket. A holder that cannot listen still runs; later copies then find
+    // it by the window search.
+    QLocalServer::removeServer(m_socket);
+    if (m_server.listen(m_socket))
+        connect(&m_server, &QLocalServer::newConnection, this,
+                &PosixInstanceLock::acceptConnections);
+}
 
 bool PosixInstanceLock::requestActivation(const QString &token)
 {
@@ -166,5 +219,5 @@ void PosixInstanceLock::readRequest(QLocalSocket *peer)
 
 std::unique_ptr<InstanceLock> CreateInstanceLock(const QString &program)
 {
-    return std::make_unique<PosixInstanceLock>(PosixInstanceLock::NameForThisUser(program));
+    return std::make_unique<PosixInstanceLock>(PosixInstanceLock::LockFolderForThisUser(), program);
 }

@@ -7,15 +7,18 @@
 
 #include <functional>
 
-// The lock that lets one copy of the program run per user and session: a local socket in
-// Linux's abstract namespace, whose name the kernel frees when its holder ends however it ends
-// (nothing on disk, nothing stale). Binding the name is taking the lock, so of any number of
-// copies started at once exactly one gets it. The holder listens on the socket for later copies'
-// requests to come to the front; a later copy connects to it to ask.
+// The lock that lets one copy of the program run per user and session: an flock() on the file
+// "<program>.lock" in a folder only this user can enter (the session's runtime folder). Taking
+// the lock is the decision, so of any number of copies started at once exactly one gets it, and
+// the kernel frees it when its holder ends however it ends. Nobody else can take or hold it:
+// the folder is checked to be a real folder of this user's, closed to everybody else, before
+// anything in it is used; a folder that fails the check leaves the lock unavailable.
 //
-// Only a peer of the same user counts on either side: abstract names are visible to every user
-// of the machine, so the holder ignores requests from other users, and a copy that finds the
-// name held by another user does not talk to it (and runs, since it cannot take the lock).
+// The holder listens on the local socket "<program>.socket" beside the lock for later copies'
+// requests to come to the front; a later copy connects to it to ask. Only the holder of the lock
+// makes the socket (replacing whatever a holder that was killed left there), so a socket file
+// decides nothing, and a copy that finds the lock held but the socket not yet answering tries
+// again.
 class PosixInstanceLock : public InstanceLock
 {
     Q_OBJECT
@@ -30,12 +33,15 @@ public:
     // The longest request line the holder reads; an activation token is far shorter.
     static constexpr qsizetype MaxRequestBytes = 4096;
 
-    // The lock's name for program, user uid and runtime folder (XDG_RUNTIME_DIR): sessions with
-    // another runtime folder (a test's private one) never meet. The folder enters as a digest of
-    // its cleaned, canonical path, which keeps the name short enough for a socket address.
-    static QString NameFor(const QString &program, uint uid, const QString &runtimeDir);
-    // NameFor this process's effective user and $XDG_RUNTIME_DIR.
-    static QString NameForThisUser(const QString &program);
+    // The folder of the lock: the runtime folder (XDG_RUNTIME_DIR) when one is given, else the
+    // private folder "kelvaro-<uid>" in the temporary folder, which is made (mode 0700) when it
+    // is missing. Empty when there is none to be had.
+    static QString LockFolder(const QString &runtimeDir, const QString &temporaryDir, uint uid);
+    // LockFolder for this process: $XDG_RUNTIME_DIR, the temporary folder and the effective user.
+    static QString LockFolderForThisUser();
+    // Whether path names a folder of this effective user's own that nobody else may enter or
+    // change: not a symbolic link, owned by the user, no permission for group or others.
+    static bool IsPrivateFolder(const QString &path);
 
     // A request to come to the front, with the desktop's activation token (may be empty), and
     // its reading; false for anything that is not such a request. A token with anything but
@@ -43,10 +49,11 @@ public:
     static QByteArray ActivationRequest(const QString &token);
     static bool ParseActivationRequest(const QByteArray &line, QString *token);
 
-    // Takes the lock, or finds out who holds it. An empty check means "same effective user",
-    // asked of the kernel (SO_PEERCRED).
-    explicit PosixInstanceLock(const QString &name, PeerCheck peerCheck = {},
-                               QObject *parent = nullptr);
+    // Takes program's lock in folder, or finds out that another copy holds it. An empty check
+    // means "same effective user", asked of the kernel (SO_PEERCRED).
+    PosixInstanceLock(const QString &folder, const QString &program, PeerCheck peerCheck = {},
+                      QObject *parent = nullptr);
+    // A holder closes its socket, then gives up the lock.
     ~PosixInstanceLock() override;
 
     State state() const override { return m_state; }
@@ -54,13 +61,20 @@ public:
     // The request is left in the holder's socket, which reads it once its loop runs.
     bool requestActivation(const QString &token) override;
 
+    QString lockFilePath() const { return m_lockFile; }
+    QString socketPath() const { return m_socket; }
+
 private:
+    bool tryLock();
+    void listen();
     void acceptConnections();
     void readRequest(QLocalSocket *peer);
 
-    QString m_name;
+    QString m_lockFile;
+    QString m_socket;
     PeerCheck m_peerCheck;
     State m_state = State::Unavailable;
+    int m_lockDescriptor = -1;
     QLocalServer m_server;
     QLocalSocket m_holder; // the connection to the holder, in a copy that does not hold it
 };

@@ -1,12 +1,12 @@
 #include "guard/RunningCopy.h"
 
+#include "fakes/FakeInstanceLock.h"
 #include "fakes/FakeWindowSystem.h"
 #include "guard/TJustOne.h"
 #include "platform/posix/PosixInstanceLock.h"
 
-#include <QCoreApplication>
-#include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,18 +18,17 @@ const QString AppTitle = QStringLiteral("Kelvaro");
 class RunningCopy : public ::testing::Test
 {
 protected:
-    const QString name = QStringLiteral("kelvaro-test-%1-%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(QRandomGenerator::global()->generate64(), 0, 16);
-    PosixInstanceLock holder{name};
+    QTemporaryDir folder; // private, as a runtime folder is
+    const QString name = QStringLiteral("kelvaro");
+    PosixInstanceLock holder{folder.path(), name};
     QSignalSpy requests{&holder, &InstanceLock::activationRequested};
-    PosixInstanceLock later{name};
+    PosixInstanceLock later{folder.path(), name};
 
     // The holder's requests up to a probe sent after everything else: the tokens of all
     // requests that came before it.
     QStringList requestsBeforeProbe()
     {
-        PosixInstanceLock probe(name);
+        PosixInstanceLock probe(folder.path(), name);
         EXPECT_TRUE(probe.requestActivation(QStringLiteral("probe")));
         QStringList tokens;
         while (tokens.isEmpty() || tokens.last() != QStringLiteral("probe")) {
@@ -73,12 +72,70 @@ TEST_F(RunningCopy, HolderIsAskedOverTheLockWhereTheSearchFindsNoCopy)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        PosixInstanceLock copy(name);
+        PosixInstanceLock copy(folder.path(), name);
         FakeWindowSystem desktop;
         desktop.windows = c.windows;
         EXPECT_TRUE(BringRunningCopyForward(copy, desktop, AppTitle, QStringLiteral("tok-1")));
         EXPECT_TRUE(desktop.calls.isEmpty());
         EXPECT_EQ(NumFound, 1);
         EXPECT_EQ(requestsBeforeProbe(), QStringList({QStringLiteral("tok-1")}));
+    }
+}
+
+// Whatever state the lock is in, the start ends only for another copy it has brought forward;
+// without a lock the window search alone decides.
+TEST(YieldToRunningCopy, LockDecidesAndTheWindowSearchStandsInWhereThereIsNone)
+{
+    using State = InstanceLock::State;
+    // The running copy's application window (10) beside its main window.
+    const QList<FakeWindowSystem::Window> runningCopy = {{1, QStringLiteral("Kelvaro"), AppTitle},
+                                                         {10, AppClass, AppTitle}};
+    const QList<FakeWindowSystem::Window> noCopy = {{1, QStringLiteral("XTerm"), AppTitle}};
+    const QStringList activated = {"bringToTop 10", "makeForeground 10"};
+    struct Case
+    {
+        const char *what;
+        State state;
+        QList<FakeWindowSystem::Window> windows;
+        bool holderReachable;
+        bool ends;
+        QStringList calls;
+        QStringList requests;
+    };
+    const Case cases[] = {
+        {"held here, whatever the desktop shows", State::Held, runningCopy, true, false, {}, {}},
+        {"held elsewhere, found by the search",
+         State::HeldElsewhere,
+         runningCopy,
+         true,
+         true,
+         activated,
+         {}},
+        {"held elsewhere, asked over the lock",
+         State::HeldElsewhere,
+         noCopy,
+         true,
+         true,
+         {},
+         {"tok"}},
+        {"held elsewhere, out of reach", State::HeldElsewhere, noCopy, false, true, {}, {"tok"}},
+        {"no lock, the search finds a copy",
+         State::Unavailable,
+         runningCopy,
+         true,
+         true,
+         activated,
+         {}},
+        {"no lock, the search finds none", State::Unavailable, noCopy, true, false, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeInstanceLock lock(c.state);
+        lock.reachable = c.holderReachable;
+        FakeWindowSystem desktop;
+        desktop.windows = c.windows;
+        EXPECT_EQ(YieldToRunningCopy(lock, desktop, AppTitle, QStringLiteral("tok")), c.ends);
+        EXPECT_EQ(desktop.calls, c.calls);
+        EXPECT_EQ(lock.requests, c.requests);
     }
 }

@@ -2,30 +2,28 @@
 
 #include "support/ScopedEnvironmentVariable.h"
 
-#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <list>
 #include <memory>
 
 namespace {
-// Abstract socket names are shared by the whole machine: every test gets its own.
-QString UniqueName()
-{
-    return QStringLiteral("kelvaro-test-%1-%2")
-        .arg(QCoreApplication::applicationPid())
-        .arg(QRandomGenerator::global()->generate64(), 0, 16);
-}
+const QString Program = QStringLiteral("kelvaro");
 
 // Waits for the holder's next request and returns its token.
 QString NextToken(QSignalSpy &requests)
@@ -34,92 +32,227 @@ QString NextToken(QSignalSpy &requests)
         return QStringLiteral("<no request>");
     return requests.takeFirst().at(0).toString();
 }
+
+// A socket of this process bound to address (a path, or an abstract name after a leading
+// null byte); listening when asked. -1 on failure.
+int BoundSocket(const QByteArray &address, bool listening)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_un un{};
+    un.sun_family = AF_UNIX;
+    if (static_cast<size_t>(address.size()) >= sizeof un.sun_path) {
+        close(fd);
+        return -1;
+    }
+    std::memcpy(un.sun_path, address.constData(), static_cast<size_t>(address.size()));
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + address.size());
+    if (bind(fd, reinterpret_cast<const sockaddr *>(&un), length) != 0 ||
+        (listening && ::listen(fd, 8) != 0)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A file descriptor closed at the end of the scope.
+struct Descriptor
+{
+    explicit Descriptor(int descriptor)
+        : fd(descriptor)
+    {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+// A runtime folder of the test's own, private as a session's is.
+class PosixInstanceLockTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(runtime.isValid()); }
+    QString folder() const { return runtime.path(); }
+
+    QTemporaryDir runtime;
+};
 } // namespace
 
-TEST(InstanceLockName, DependsOnProgramUserAndRuntimeFolderOnly)
+TEST(PosixInstanceLockFolder, RuntimeFolderElsePrivateFolderOfTheUserInTheTemporaryFolder)
 {
-    QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
-    const QString folder = runtime.path();
-    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("real")));
-    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/real"), folder + QStringLiteral("/link")));
-    const QString real = folder + QStringLiteral("/real");
-    const QString base = PosixInstanceLock::NameFor(QStringLiteral("kelvaro"), 1000, real);
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QString tmp = temporary.path();
+    EXPECT_EQ(PosixInstanceLock::LockFolder(QStringLiteral("/run/user/1000/"), tmp, 1000),
+              QStringLiteral("/run/user/1000"));
+    EXPECT_FALSE(QFileInfo::exists(tmp + QStringLiteral("/kelvaro-1000")));
 
+    // Without a runtime folder: one of the user's own, made private.
+    const QString own = PosixInstanceLock::LockFolder(QString(), tmp, geteuid());
+    EXPECT_EQ(own, tmp + QStringLiteral("/kelvaro-%1").arg(geteuid()));
+    EXPECT_TRUE(PosixInstanceLock::IsPrivateFolder(own));
+    EXPECT_EQ(PosixInstanceLock::LockFolder(QString(), tmp, geteuid()), own);
+    EXPECT_NE(PosixInstanceLock::LockFolder(QString(), tmp, geteuid() + 1), own);
+    EXPECT_EQ(PosixInstanceLock::LockFolder(QString(), tmp + QStringLiteral("/missing"), 1000),
+              QString());
+
+    ScopedEnvironmentVariable unset("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnvironmentVariable tmpdir("TMPDIR", tmp.toUtf8().constData());
+    EXPECT_EQ(PosixInstanceLock::LockFolderForThisUser(), own);
+    ScopedEnvironmentVariable set("XDG_RUNTIME_DIR", "/run/user/test-a");
+    EXPECT_EQ(PosixInstanceLock::LockFolderForThisUser(), QStringLiteral("/run/user/test-a"));
+}
+
+TEST_F(PosixInstanceLockTest, FolderOthersMayEnterOrChangeLeavesTheLockUnavailable)
+{
+    const QString base = folder();
+    ASSERT_TRUE(QDir(base).mkdir(QStringLiteral("private")));
+    const QString privateFolder = base + QStringLiteral("/private");
+    ASSERT_EQ(chmod(QFile::encodeName(privateFolder).constData(), 0700), 0);
+    ASSERT_TRUE(QFile::link(privateFolder, base + QStringLiteral("/link")));
     struct Case
     {
         const char *what;
-        QString program;
-        uint uid;
-        QString runtimeDir;
-        bool same;
+        const char *name;
+        mode_t mode; // 0: as it is
+        bool otherOwner;
     };
     const Case cases[] = {
-        {"the same again", QStringLiteral("kelvaro"), 1000, real, true},
-        {"trailing slash", QStringLiteral("kelvaro"), 1000, real + QStringLiteral("/"), true},
-        {"dot segments", QStringLiteral("kelvaro"), 1000,
-         folder + QStringLiteral("/./real/../real"), true},
-        {"through a symbolic link", QStringLiteral("kelvaro"), 1000,
-         folder + QStringLiteral("/link"), true},
-        {"another user", QStringLiteral("kelvaro"), 1001, real, false},
-        {"another program", QStringLiteral("kelvaro-unlock"), 1000, real, false},
-        {"another runtime folder", QStringLiteral("kelvaro"), 1000, folder, false},
-        {"no runtime folder", QStringLiteral("kelvaro"), 1000, QString(), false},
+        {"open to everybody", "open", 0777, false},
+        {"readable by others", "readable", 0755, false},
+        {"shared with the group", "group", 0770, false},
+        {"a symbolic link to a private folder", "link", 0, false},
+        {"missing", "missing", 0, false},
+        {"another user's", "other", 0700, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(PosixInstanceLock::NameFor(c.program, c.uid, c.runtimeDir) == base, c.same);
+        const QString path = base + QLatin1Char('/') + QLatin1String(c.name);
+        if (c.mode != 0) {
+            ASSERT_TRUE(QDir(base).mkdir(QLatin1String(c.name)));
+            ASSERT_EQ(chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        }
+        if (c.otherOwner &&
+            (geteuid() != 0 || chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)) {
+            continue; // only root can give a folder away
+        }
+        EXPECT_FALSE(PosixInstanceLock::IsPrivateFolder(path));
+        PosixInstanceLock lock(path, Program);
+        EXPECT_EQ(lock.state(), InstanceLock::State::Unavailable);
+        EXPECT_FALSE(lock.anotherCopyRuns());
+        EXPECT_FALSE(QFileInfo::exists(lock.lockFilePath()));
+        EXPECT_FALSE(QFileInfo::exists(lock.socketPath()));
     }
+    EXPECT_TRUE(PosixInstanceLock::IsPrivateFolder(privateFolder));
+    PosixInstanceLock lock(privateFolder, Program);
+    EXPECT_EQ(lock.state(), InstanceLock::State::Held);
 }
 
-TEST(InstanceLockName, FitsASocketAddressHoweverLongTheRuntimeFolder)
+TEST_F(PosixInstanceLockTest, FirstHoldsLaterOnesFindItHeldUntilItEnds)
 {
-    const QString deep = QStringLiteral("/run/user/1000/") + QString(3000, QLatin1Char('x'));
-    const QString name = PosixInstanceLock::NameFor(QStringLiteral("kelvaro"), 4294967295u, deep);
-    // An abstract address holds the name after its leading null byte.
-    EXPECT_LT(name.toUtf8().size(), static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)) - 1);
-    EXPECT_TRUE(name.startsWith(QStringLiteral("kelvaro-4294967295-")));
-}
-
-TEST(InstanceLockName, ThisUsersNameFollowsTheEnvironment)
-{
-    ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", "/run/user/test-a");
-    const QString a = PosixInstanceLock::NameForThisUser(QStringLiteral("kelvaro"));
-    EXPECT_EQ(a, PosixInstanceLock::NameFor(QStringLiteral("kelvaro"), geteuid(),
-                                            QStringLiteral("/run/user/test-a")));
-    ScopedEnvironmentVariable other("XDG_RUNTIME_DIR", "/run/user/test-b");
-    EXPECT_NE(PosixInstanceLock::NameForThisUser(QStringLiteral("kelvaro")), a);
-}
-
-TEST(PosixInstanceLock, FirstHoldsLaterOnesFindItHeldUntilItEnds)
-{
-    const QString name = UniqueName();
-    auto first = std::make_unique<PosixInstanceLock>(name);
-    EXPECT_EQ(first->state(), PosixInstanceLock::State::Held);
+    auto first = std::make_unique<PosixInstanceLock>(folder(), Program);
+    EXPECT_EQ(first->state(), InstanceLock::State::Held);
     EXPECT_FALSE(first->anotherCopyRuns());
     for (int i = 0; i < 3; ++i) {
-        PosixInstanceLock later(name);
-        EXPECT_EQ(later.state(), PosixInstanceLock::State::HeldElsewhere);
+        PosixInstanceLock later(folder(), Program);
+        EXPECT_EQ(later.state(), InstanceLock::State::HeldElsewhere);
         EXPECT_TRUE(later.anotherCopyRuns());
     }
-    PosixInstanceLock elsewhere(UniqueName());
-    EXPECT_EQ(elsewhere.state(), PosixInstanceLock::State::Held);
+    // A later copy's end leaves the holder's socket in place.
+    EXPECT_TRUE(QFileInfo::exists(first->socketPath()));
+    PosixInstanceLock otherProgram(folder(), QStringLiteral("kelvaro-unlock"));
+    EXPECT_EQ(otherProgram.state(), InstanceLock::State::Held);
 
-    // Nothing is left behind: the next copy takes the lock at once.
+    // The holder's end frees the lock and takes its socket along: the next copy holds at once.
     first.reset();
-    PosixInstanceLock next(name);
-    EXPECT_EQ(next.state(), PosixInstanceLock::State::Held);
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/kelvaro.socket")));
+    PosixInstanceLock next(folder(), Program);
+    EXPECT_EQ(next.state(), InstanceLock::State::Held);
 }
 
-TEST(PosixInstanceLock, RequestReachesTheHolderEvenWhileItIsBusy)
+TEST_F(PosixInstanceLockTest, NamesInTheSharedAbstractNamespaceDecideNothing)
 {
-    const QString name = UniqueName();
-    PosixInstanceLock holder(name);
-    QSignalSpy requests(&holder, &PosixInstanceLock::activationRequested);
+    // Another account can bind any abstract name, also the one an earlier lock was taken by
+    // (program, user and a digest of the runtime folder): the lock does not care.
+    const QByteArray digest =
+        QCryptographicHash::hash(QFileInfo(folder()).canonicalFilePath().toUtf8(),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .left(32);
+    std::list<Descriptor> squatters;
+    for (const QByteArray &name :
+         {QByteArray("kelvaro-") + QByteArray::number(geteuid()) + '-' + digest,
+          QByteArray("kelvaro"), QByteArray("kelvaro-") + QByteArray::number(geteuid())}) {
+        ASSERT_GE(squatters.emplace_back(BoundSocket(QByteArray(1, '\0') + name, true)).fd, 0)
+            << name.constData();
+    }
+    {
+        PosixInstanceLock first(folder(), Program);
+        QSignalSpy requests(&first, &InstanceLock::activationRequested);
+        EXPECT_EQ(first.state(), InstanceLock::State::Held);
+        PosixInstanceLock later(folder(), Program);
+        EXPECT_EQ(later.state(), InstanceLock::State::HeldElsewhere);
+        EXPECT_TRUE(later.requestActivation(QStringLiteral("own")));
+        EXPECT_EQ(NextToken(requests), QStringLiteral("own"));
+    }
+}
+
+TEST_F(PosixInstanceLockTest, WhateverLiesWhereTheSocketGoesDecidesNothing)
+{
+    const QString socketPath = folder() + QStringLiteral("/kelvaro.socket");
+    const QByteArray socketBytes = QFile::encodeName(socketPath);
+    struct Case
+    {
+        const char *what;
+        std::function<int()> leave; // returns a descriptor to close at the end, or -1
+    };
+    const Case cases[] = {
+        {"nothing", [] { return -1; }},
+        {"the socket of a holder that was killed",
+         [&] {
+             close(BoundSocket(socketBytes, true));
+             return -1;
+         }},
+        {"a socket nobody holds the lock for, listening",
+         [&] { return BoundSocket(socketBytes, true); }},
+        {"a plain file",
+         [&] {
+             QFile file(socketPath);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             return -1;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Descriptor left{c.leave()};
+        {
+            PosixInstanceLock first(folder(), Program);
+            QSignalSpy requests(&first, &InstanceLock::activationRequested);
+            EXPECT_EQ(first.state(), InstanceLock::State::Held);
+            for (int i = 0; i < 2; ++i) {
+                PosixInstanceLock later(folder(), Program);
+                EXPECT_EQ(later.state(), InstanceLock::State::HeldElsewhere);
+                EXPECT_TRUE(later.requestActivation(QStringLiteral("own-%1").arg(i)));
+                EXPECT_EQ(NextToken(requests), QStringLiteral("own-%1").arg(i));
+            }
+        }
+        EXPECT_FALSE(QFileInfo::exists(socketPath));
+    }
+}
+
+TEST_F(PosixInstanceLockTest, RequestReachesTheHolderEvenWhileItIsBusy)
+{
+    PosixInstanceLock holder(folder(), Program);
+    QSignalSpy requests(&holder, &InstanceLock::activationRequested);
     // This thread is the holder's too: it handles nothing while the later copies ask, as a
     // holder busy at start would; each copy leaves its request and ends.
     for (const QString &token : {QStringLiteral("token-1_2.3"), QString()}) {
-        PosixInstanceLock later(name);
+        PosixInstanceLock later(folder(), Program);
         ASSERT_TRUE(later.anotherCopyRuns());
         EXPECT_TRUE(later.requestActivation(token));
     }
@@ -127,45 +260,42 @@ TEST(PosixInstanceLock, RequestReachesTheHolderEvenWhileItIsBusy)
     EXPECT_EQ(NextToken(requests), QString());
 }
 
-TEST(PosixInstanceLock, HolderIgnoresPeersOfAnotherUser)
+TEST_F(PosixInstanceLockTest, HolderIgnoresPeersOfAnotherUser)
 {
-    const QString name = UniqueName();
     int peers = 0;
     // The first peer to connect counts as another user's.
-    PosixInstanceLock holder(name, [&peers](qintptr) { return ++peers > 1; });
-    QSignalSpy requests(&holder, &PosixInstanceLock::activationRequested);
+    PosixInstanceLock holder(folder(), Program, [&peers](qintptr) { return ++peers > 1; });
+    QSignalSpy requests(&holder, &InstanceLock::activationRequested);
     {
-        PosixInstanceLock stranger(name);
+        PosixInstanceLock stranger(folder(), Program);
         ASSERT_TRUE(stranger.anotherCopyRuns());
         stranger.requestActivation(QStringLiteral("stranger"));
     }
-    PosixInstanceLock own(name);
+    PosixInstanceLock own(folder(), Program);
     ASSERT_TRUE(own.requestActivation(QStringLiteral("own")));
     EXPECT_EQ(NextToken(requests), QStringLiteral("own"));
     EXPECT_EQ(peers, 2);
 }
 
-TEST(PosixInstanceLock, NameHeldByAnotherUserLetsThisCopyRunWithoutTalkingToIt)
+TEST_F(PosixInstanceLockTest, HolderOfAnotherUserIsNotTalkedToAndTheLockIsUnavailable)
 {
-    const QString name = UniqueName();
-    PosixInstanceLock holder(name);
-    QSignalSpy requests(&holder, &PosixInstanceLock::activationRequested);
+    PosixInstanceLock holder(folder(), Program);
+    QSignalSpy requests(&holder, &InstanceLock::activationRequested);
     {
-        PosixInstanceLock later(name, [](qintptr) { return false; });
-        EXPECT_EQ(later.state(), PosixInstanceLock::State::Unavailable);
+        PosixInstanceLock later(folder(), Program, [](qintptr) { return false; });
+        EXPECT_EQ(later.state(), InstanceLock::State::Unavailable);
         EXPECT_FALSE(later.anotherCopyRuns());
         EXPECT_FALSE(later.requestActivation(QStringLiteral("secret")));
     }
-    PosixInstanceLock own(name);
+    PosixInstanceLock own(folder(), Program);
     ASSERT_TRUE(own.requestActivation(QStringLiteral("own")));
     EXPECT_EQ(NextToken(requests), QStringLiteral("own"));
 }
 
-TEST(PosixInstanceLock, HolderDropsMalformedAndOverlongRequests)
+TEST_F(PosixInstanceLockTest, HolderDropsMalformedAndOverlongRequests)
 {
-    const QString name = UniqueName();
-    PosixInstanceLock holder(name);
-    QSignalSpy requests(&holder, &PosixInstanceLock::activationRequested);
+    PosixInstanceLock holder(folder(), Program);
+    QSignalSpy requests(&holder, &InstanceLock::activationRequested);
     const QByteArray sent[] = {
         "hello\n",
         "activatex\n",
@@ -174,41 +304,32 @@ TEST(PosixInstanceLock, HolderDropsMalformedAndOverlongRequests)
     };
     for (const QByteArray &bytes : sent) {
         QLocalSocket peer;
-        peer.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-        peer.connectToServer(name);
+        peer.connectToServer(holder.socketPath());
         ASSERT_TRUE(peer.waitForConnected(5000));
         peer.write(bytes);
         ASSERT_TRUE(peer.waitForBytesWritten(5000));
     }
-    PosixInstanceLock own(name);
+    PosixInstanceLock own(folder(), Program);
     ASSERT_TRUE(own.requestActivation(QStringLiteral("own")));
     EXPECT_EQ(NextToken(requests), QStringLiteral("own"));
 }
 
-TEST(PosixInstanceLock, UnreachableHolderMeansAnotherCopyRunsAfterABoundedWait)
+TEST_F(PosixInstanceLockTest, UnreachableHolderMeansAnotherCopyRunsAfterABoundedWait)
 {
-    // A process that has bound the name but does not listen (stuck between the two, say).
-    const QString name = UniqueName();
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray bytes = name.toUtf8();
-    std::memcpy(address.sun_path + 1, bytes.constData(), static_cast<size_t>(bytes.size()));
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + bytes.size());
-    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr *>(&address), length), 0);
+    // A process that holds the lock but does not listen (stuck before it, say), beside the
+    // socket of a holder that was killed.
+    const Descriptor lockFile{
+        open(QFile::encodeName(folder() + QStringLiteral("/kelvaro.lock")).constData(),
+             O_RDWR | O_CREAT | O_CLOEXEC, 0600)};
+    ASSERT_GE(lockFile.fd, 0);
+    ASSERT_EQ(flock(lockFile.fd, LOCK_EX | LOCK_NB), 0);
+    close(BoundSocket(QFile::encodeName(folder() + QStringLiteral("/kelvaro.socket")), true));
 
-    PosixInstanceLock later(name);
-    EXPECT_EQ(later.state(), PosixInstanceLock::State::HeldElsewhere);
+    PosixInstanceLock later(folder(), Program);
+    EXPECT_EQ(later.state(), InstanceLock::State::HeldElsewhere);
     EXPECT_FALSE(later.requestActivation(QString()));
-    close(fd);
-}
-
-TEST(PosixInstanceLock, NoSocketToBeHadLetsTheCopyRun)
-{
-    PosixInstanceLock lock(QString{});
-    EXPECT_EQ(lock.state(), PosixInstanceLock::State::Unavailable);
-    EXPECT_FALSE(lock.anotherCopyRuns());
+    // It left the holder's place alone.
+    EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("/kelvaro.socket")));
 }
 
 TEST(ActivationRequest, ReadsWhatALaterCopyWrites)
