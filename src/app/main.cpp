@@ -1,11 +1,23 @@
 #include "guard/RunningCopy.h"
 #include "hostinfo/TSystemInformation.h"
+#include "hostinfo/WorkerTask.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/InstanceLock.h"
 #include "platform/WindowSystem.h"
 #include "ui/TfrmRelicorMain.h"
 
 #include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// How long the end of the program waits for workers still under way once the window has gone:
+// a name lookup the system cannot interrupt ends within the resolver's own limits (a few
+// seconds per try and server), far below this.
+constexpr std::chrono::seconds WorkerEndLimit{60};
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -22,7 +34,7 @@ int main(int argc, char **argv)
     // One copy per user and session: the copy that takes the lock runs (where no lock can be
     // had, the window search decides). Any other brings it to the front and ends, before it
     // makes a window, reads a setting or touches the network.
-    const std::unique_ptr<InstanceLock> lock = CreateInstanceLock(QStringLiteral("kelvaro"));
+    std::unique_ptr<InstanceLock> lock = CreateInstanceLock(QStringLiteral("kelvaro"));
     if (lock->state() != InstanceLock::State::Held) {
         const std::unique_ptr<WindowSystem> desktop = CreateWindowSystem();
         if (YieldToRunningCopy(*lock, *desktop, title,
@@ -32,15 +44,32 @@ int main(int argc, char **argv)
 
     // The hidden window that stands for this copy of the program; the window search of later
     // copies finds it.
-    const std::unique_ptr<ApplicationWindow> applicationWindow = CreateApplicationWindow(title);
+    std::unique_ptr<ApplicationWindow> applicationWindow = CreateApplicationWindow(title);
     QObject::connect(
         lock.get(), &InstanceLock::activationRequested, lock.get(),
         [window = applicationWindow.get()](const QString &token) { window->activateCopy(token); });
 
-    TfrmRelicorMain window;
-    frmRelicorMain = &window;
-    window.show();
-    const int exitCode = QApplication::exec();
-    frmRelicorMain = nullptr;
+    int exitCode = 0;
+    {
+        TfrmRelicorMain window;
+        frmRelicorMain = &window;
+        window.show();
+        exitCode = QApplication::exec();
+
+        // The run is over: the window leaves the screen and a new start may take over at once,
+        // whatever is still under way behind it.
+        window.hide();
+        lock.reset();
+        applicationWindow.reset();
+        QGuiApplication::sync();
+        frmRelicorMain = nullptr;
+    }
+    // The window has gone and with it every exchange it started; what the system cannot
+    // interrupt (a name lookup) runs out before the program's globals go. Should one still not
+    // have ended, the process ends without them.
+    if (!WaitForWorkers(WorkerEndLimit)) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
     return exitCode;
 }

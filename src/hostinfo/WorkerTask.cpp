@@ -14,7 +14,59 @@ namespace {
 // How long the task's end waits for an abandoned worker before leaving it to itself.
 constexpr std::chrono::seconds JoinLimit{2};
 
+struct Workers
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0; // guarded by mutex
+};
+
+Workers &workers()
+{
+    // Never destroyed: a worker may end after the program's other globals have gone.
+    static Workers *const all = new Workers;
+    return *all;
+}
+
 } // namespace
+
+void StartWorker(std::function<void()> body)
+{
+    Workers &all = workers();
+    {
+        const std::lock_guard lock(all.mutex);
+        ++all.running;
+    }
+    try {
+        std::thread([body = std::move(body), &all]() mutable {
+            body();
+            // What the work held goes here, before the worker counts as ended.
+            body = nullptr;
+            const std::lock_guard lock(all.mutex);
+            --all.running;
+            all.ended.notify_all();
+        }).detach();
+    } catch (...) {
+        const std::lock_guard lock(all.mutex);
+        --all.running;
+        all.ended.notify_all();
+        throw;
+    }
+}
+
+int RunningWorkers()
+{
+    Workers &all = workers();
+    const std::lock_guard lock(all.mutex);
+    return all.running;
+}
+
+bool WaitForWorkers(std::chrono::milliseconds limit)
+{
+    Workers &all = workers();
+    std::unique_lock lock(all.mutex);
+    return all.ended.wait_for(lock, limit, [&all] { return all.running == 0; });
+}
 
 struct WorkerTask::State
 {
@@ -24,7 +76,6 @@ struct WorkerTask::State
     bool abandoned = false; // guarded by mutex; set on the calling thread only
     bool doneRan = false;   // calling thread only
     std::function<void()> interrupt;
-    std::thread worker;
     // Lives on the calling thread; the worker's report is a call posted to it. A call still
     // queued when it goes is dropped with it.
     std::unique_ptr<QObject> receiver = std::make_unique<QObject>();
@@ -37,38 +88,33 @@ WorkerTask::WorkerTask(std::function<void()> work, std::function<void()> done,
     d->interrupt = std::move(interrupt);
     QObject *receiver = d->receiver.get();
     // The worker holds the state, not the task: an abandoned worker may end after the task.
-    d->worker = std::thread(
-        [state = d, receiver, work = std::move(work), done = std::move(done)]() mutable {
-            work();
-            std::lock_guard lock(state->mutex);
-            state->workEnded = true;
-            state->ended.notify_all();
-            if (state->abandoned)
-                return;
-            // Posted under the lock: abandon() takes it before the receiver can go.
-            QMetaObject::invokeMethod(
-                receiver,
-                [weak = std::weak_ptr<State>(state), done = std::move(done)] {
-                    const std::shared_ptr<State> s = weak.lock();
-                    if (!s || s->abandoned)
-                        return;
-                    s->doneRan = true;
-                    done();
-                },
-                Qt::QueuedConnection);
-        });
+    StartWorker([state = d, receiver, work = std::move(work), done = std::move(done)]() mutable {
+        work();
+        std::lock_guard lock(state->mutex);
+        state->workEnded = true;
+        state->ended.notify_all();
+        if (state->abandoned)
+            return;
+        // Posted under the lock: abandon() takes it before the receiver can go.
+        QMetaObject::invokeMethod(
+            receiver,
+            [weak = std::weak_ptr<State>(state), done = std::move(done)] {
+                const std::shared_ptr<State> s = weak.lock();
+                if (!s || s->abandoned)
+                    return;
+                s->doneRan = true;
+                done();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 WorkerTask::~WorkerTask()
 {
     abandon();
     std::unique_lock lock(d->mutex);
-    const bool ended = d->ended.wait_for(lock, JoinLimit, [this] { return d->workEnded; });
+    d->ended.wait_for(lock, JoinLimit, [this] { return d->workEnded; });
     lock.unlock();
-    if (ended)
-        d->worker.join();
-    else
-        d->worker.detach();
     // The receiver belongs to this thread: it goes here, not with the worker's last reference.
     d->receiver.reset();
 }

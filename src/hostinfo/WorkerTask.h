@@ -1,7 +1,19 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+
+// The program's workers that nobody waits for: each runs on a thread of its own and counts from
+// its start until it has ended and everything it held has gone. The program waits for the last
+// of them before its globals go (WaitForWorkers), so that none outlives main.
+//
+// Starts body as such a worker.
+void StartWorker(std::function<void()> body);
+// How many workers run now (WorkerTask's among them).
+int RunningWorkers();
+// Waits until no worker runs, or limit has passed; true when none runs.
+bool WaitForWorkers(std::chrono::milliseconds limit);
 
 // Blocking work (a server exchange) run on a thread of its own while the calling thread goes
 // on with its events; nothing waits for it. Once the work has returned, `done` runs on the
@@ -21,7 +33,7 @@ public:
     WorkerTask(std::function<void()> work, std::function<void()> done,
                std::function<void()> interrupt = {});
     // Abandons the task, then waits a moment for the worker to end (which an interrupted
-    // worker does at once) and otherwise leaves it to end by itself.
+    // worker does at once) and otherwise leaves it to end by itself, counted among the workers.
     ~WorkerTask();
     WorkerTask(const WorkerTask &) = delete;
     WorkerTask &operator=(const WorkerTask &) = delete;

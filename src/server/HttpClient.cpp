@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -226,11 +228,31 @@ struct Connection
     // Set by stop(): every wait from then on fails at once.
     std::atomic<bool> stopped = false;
 
+    // A name lookup, shared by the exchange and the worker that makes it.
+    struct PendingLookup
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool finished = false;  // guarded by mutex
+        bool abandoned = false; // guarded by mutex
+        std::vector<tcp::endpoint> endpoints;
+    };
+    std::mutex lookupMutex;
+    std::shared_ptr<PendingLookup> lookup; // the exchange's latest; guarded by lookupMutex
+
     // Ends the exchange from any thread: the wait under way fails at once, and so does any
     // later one.
     void stop()
     {
         stopped = true;
+        {
+            const std::lock_guard lock(lookupMutex);
+            if (lookup) {
+                const std::lock_guard lookupLock(lookup->mutex);
+                lookup->abandoned = true;
+                lookup->changed.notify_all();
+            }
+        }
         // The socket belongs to the worker's io_context: closed there, in its run.
         net::post(io, [this] {
             error_code ignored;
@@ -247,12 +269,38 @@ struct Connection
         }
     }
 
+    // The endpoints for the target's name, or none when it cannot be resolved in time. The
+    // lookup runs on a worker of its own, for the system's lookup cannot be interrupted: the
+    // exchange stops waiting for it at its end or when stopped, and leaves it to finish.
     std::vector<tcp::endpoint> resolve(const Target &target)
     {
+        const auto pending = std::make_shared<PendingLookup>();
+        {
+            const std::lock_guard lock(lookupMutex);
+            lookup = pending;
+        }
+        if (stopped)
+            return {};
+        StartWorker(
+            [pending, host = target.host, port = target.port, resolver = settings.resolver] {
+                std::vector<tcp::endpoint> endpoints = lookUp(host, port, resolver);
+                const std::lock_guard lock(pending->mutex);
+                pending->endpoints = std::move(endpoints);
+                pending->finished = true;
+                pending->changed.notify_all();
+            });
+        std::unique_lock lock(pending->mutex);
+        pending->changed.wait_until(lock, deadline,
+                                    [&] { return pending->finished || pending->abandoned; });
+        return pending->finished ? std::move(pending->endpoints) : std::vector<tcp::endpoint>();
+    }
+
+    static std::vector<tcp::endpoint> lookUp(const QString &host, quint16 port,
+                                             const HttpClient::Resolver &resolver)
+    {
         std::vector<tcp::endpoint> endpoints;
-        if (settings.resolver) {
-            for (const HttpClient::Endpoint &endpoint :
-                 settings.resolver(target.host, target.port)) {
+        if (resolver) {
+            for (const HttpClient::Endpoint &endpoint : resolver(host, port)) {
                 error_code bad;
                 const net::ip::address address =
                     net::ip::make_address(endpoint.address.toString().toStdString(), bad);
@@ -262,8 +310,9 @@ struct Connection
             return endpoints;
         }
         error_code ec;
+        net::io_context io;
         tcp::resolver system(io);
-        const auto results = system.resolve(target.host.toStdString(), std::to_string(target.port),
+        const auto results = system.resolve(host.toStdString(), std::to_string(port),
                                             tcp::resolver::numeric_service, ec);
         if (!ec) {
             for (const auto &result : results)

@@ -79,7 +79,10 @@ public:
     };
     // Name resolution: the endpoints to try, in order, for a request's host name and
     // port; empty when the name cannot be resolved. The default asks the system;
-    // tests hand over their own addresses. Called on the exchange's worker thread.
+    // tests hand over their own addresses. Called on a worker of its own (see StartWorker
+    // in WorkerTask.h), which the exchange stops waiting for at its overall limit or when
+    // its task is abandoned, and leaves to end by itself: a lookup the system cannot
+    // interrupt holds up neither the exchange's end nor the program's window.
     using Resolver = std::function<QList<Endpoint>(const QString &host, quint16 port)>;
     // An empty function puts the system's resolution back.
     void setResolver(Resolver resolver);

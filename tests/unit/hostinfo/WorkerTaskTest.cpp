@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -111,6 +113,43 @@ TEST(WorkerTask, WorkThatCannotBeInterruptedIsLeftToEndByItself)
         QThread::msleep(1);
     QCoreApplication::processEvents();
     EXPECT_FALSE(doneRan);
+}
+
+// A worker counts until it has ended and what it held has gone: once none counts, nothing of
+// theirs is left to run into the program's end.
+TEST(Workers, CountUntilEndedAndWhatTheyHeldHasGone)
+{
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(WaitForWorkers(10s)) << "workers of earlier tests still run";
+    EXPECT_EQ(RunningWorkers(), 0);
+    auto gate = std::make_shared<Gate>();
+    auto held = std::make_shared<int>(1);
+    const std::weak_ptr<int> heldByWorker = held;
+    StartWorker([gate, held = std::move(held)] { gate->wait(); });
+    StartWorker([gate] { gate->wait(); });
+    EXPECT_EQ(RunningWorkers(), 2);
+    EXPECT_FALSE(WaitForWorkers(0ms));
+    EXPECT_FALSE(heldByWorker.expired());
+
+    gate->release();
+    EXPECT_TRUE(WaitForWorkers(10s));
+    EXPECT_EQ(RunningWorkers(), 0);
+    EXPECT_TRUE(heldByWorker.expired());
+}
+
+// An abandoned task whose work cannot be interrupted is one of them until the work ends.
+TEST(Workers, AbandonedTaskCountsUntilItsWorkEnds)
+{
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(WaitForWorkers(10s)) << "workers of earlier tests still run";
+    auto gate = std::make_shared<Gate>();
+    {
+        WorkerTask task([gate] { gate->wait(); }, [] {});
+        EXPECT_EQ(RunningWorkers(), 1);
+    }
+    EXPECT_EQ(RunningWorkers(), 1);
+    gate->release();
+    EXPECT_TRUE(WaitForWorkers(10s));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "server/HttpClient.h"
 #include "server/PermissionProtocol.h"
 
+#include "hostinfo/WorkerTask.h"
+#include "support/Gate.h"
 #include "support/MainLoop.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/ScriptedServer.h"
@@ -11,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkCookieJar>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -810,6 +813,58 @@ TEST_F(ServerTransportTest, QuitDuringAnExchangeIsCarriedOutAfterIt)
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(reply, u"RetVal=0"_qs);
     EXPECT_TRUE(wentOn);
+}
+
+// --- a name lookup that hangs ------------------------------------------------------------
+
+// The system's lookup cannot be interrupted: one that hangs (an unanswering name server) holds
+// up neither the end of an abandoned exchange nor the program's end beyond its own, and runs
+// out as a worker of its own, which the program waits for last.
+TEST_F(ServerTransportTest, AbandonedExchangeEndsAtOnceWhileItsLookupHangs)
+{
+    ASSERT_TRUE(WaitForWorkers(10s)) << "workers of earlier tests still run";
+    auto lookupStarted = std::make_shared<Gate>();
+    auto answer = std::make_shared<Gate>();
+    client.setResolver([lookupStarted, answer](const QString &, quint16) {
+        lookupStarted->release();
+        answer->wait();
+        return QList<HttpClient::Endpoint>{};
+    });
+    bool done = false;
+    std::unique_ptr<WorkerTask> task =
+        client.startGet(QStringLiteral("http://permission.example/?Request=ClientCheckUpdate"),
+                        [&done](const QString &) { done = true; });
+    ASSERT_TRUE(task);
+    ASSERT_TRUE(lookupStarted->waitFor(10s));
+    EXPECT_EQ(RunningWorkers(), 2); // the exchange and its lookup
+
+    // The window's end abandons the exchange: its worker ends, the lookup goes on alone.
+    task.reset();
+    EXPECT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 1; }));
+    EXPECT_FALSE(WaitForWorkers(0ms));
+
+    answer->release();
+    EXPECT_TRUE(WaitForWorkers(10s));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(done);
+}
+
+// A blocking exchange waits for a hanging lookup no longer than for the whole exchange.
+TEST_F(ServerTransportTest, HangingLookupEndsWithTheExchangeLimit)
+{
+    auto answer = std::make_shared<Gate>();
+    client.setResolver([answer, port = server.port()](const QString &, quint16) {
+        answer->wait();
+        return QList<HttpClient::Endpoint>{{QHostAddress::LocalHost, port}};
+    });
+    client.setExchangeLimit(200ms);
+    EXPECT_EQ(
+        SendServerRequest(client, QStringLiteral("http://permission.example/?Request=Unlock")),
+        QString());
+    EXPECT_FALSE(InProcess);
+    EXPECT_EQ(server.connectionCount(), 0);
+    answer->release();
+    EXPECT_TRUE(WaitForWorkers(10s));
 }
 
 TEST_F(ServerTransportTest, FlagIsResetAfterFailedExchange)
