@@ -4,9 +4,11 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QVersionNumber>
+
+#ifdef KELVARO_HAVE_WAYLAND
+#include "platform/wayland/WaylandActivation.h"
+#endif
 
 #ifdef KELVARO_HAVE_XCB
 #include "platform/x11/X11ActivationFilter.h"
@@ -17,11 +19,13 @@
 namespace {
 X11ApplicationWindow *currentInstance = nullptr;
 
-// Qt's Wayland platform hands the compositor the token in XDG_ACTIVATION_TOKEN when a window
-// asks to be activated from 6.5 on; 6.4 offers no way to pass one on.
-bool ToolkitPassesActivationToken()
+X11ApplicationWindow::TokenHandOver PlatformTokenHandOver()
 {
-    return QLibraryInfo::version() >= QVersionNumber(6, 5);
+#ifdef KELVARO_HAVE_WAYLAND
+    return WaylandActivateWithToken;
+#else
+    return [](QWindow *, const QString &) { return false; };
+#endif
 }
 
 // The program's main window: a visible top-level window that is neither a dialog nor a popup.
@@ -37,7 +41,8 @@ QWindow *findMainWindow(const QWindow *exclude)
 }
 } // namespace
 
-X11ApplicationWindow::X11ApplicationWindow(const QString &title)
+X11ApplicationWindow::X11ApplicationWindow(const QString &title, TokenHandOver handOver)
+    : m_handOver(handOver ? std::move(handOver) : PlatformTokenHandOver())
 {
     setTitle(title);
     // A hidden window has no native window until one is made; other copies must see it now.
@@ -96,8 +101,10 @@ void X11ApplicationWindow::activateCopy(const QString &activationToken)
         mainWindow->raise();
     }
     popup->raise();
-    if (!activationToken.isEmpty() && ToolkitPassesActivationToken())
-        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    // Straight to the desktop: a token put into the environment for the toolkit to find would
+    // change it under workers that read it (a name lookup does).
+    if (!activationToken.isEmpty())
+        m_handOver(popup, activationToken);
     popup->requestActivate();
     QTimer::singleShot(ActivationGraceMs, popup, [popup] {
         if (!popup->isActive())
