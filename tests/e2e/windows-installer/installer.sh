@@ -40,6 +40,8 @@ wine_cleanup()
 trap 'wine_cleanup; e2e_cleanup' EXIT
 
 e2e_start_xvfb
+# Wine draws on the X server; Qt inside the Windows programs uses its Windows platform.
+unset QT_QPA_PLATFORM
 # A first start in a new prefix now and then fails to load kernel32.dll: once more from scratch.
 for attempt in 1 2; do
     timeout 180 wineboot -i >"$scratch/wineboot.log" 2>&1 && break
@@ -202,7 +204,9 @@ unlock_version=$(wine_ok 60 "$default_dir\\kelvaro-unlock.exe" --version | tr -d
 e2e_log "installed kelvaro-unlock.exe: $unlock_version"
 
 # --- the installed program shows the agreement in the installed language --------------------
+# Offline, with nobody at the server's address: the start asks no server.
 export KELVARO_NETWORK_STATE=offline
+export KELVARO_PERMISSION_SERVER=http://127.0.0.1:$(e2e_closed_port)
 # snapshot WHAT UNIX_DIR SHOT: starts the installed kelvaro.exe in UNIX_DIR, as the shortcut
 # starts it in its working folder, and leaves a snapshot of its window in SHOT.
 snapshot()
