@@ -298,4 +298,40 @@ english=$(differing "$scratch/danish-installed.png" "$scratch/english-installed.
 ((english > 1000)) || e2e_fail "the Danish install looks like the English one"
 uninstall_quietly "Danish uninstall" "$danish_dir"
 expect_removed "Danish uninstall" "$danish_dir"
+
+# --- the pages, by keyboard: Danish chosen, agreed, installed, and "Start Kelvaro" -------------
+timeout 600 wine "$setup" >"$scratch/pages.log" 2>&1 &
+e2e_track $!
+dialog=$(e2e_wait_window '^Kelvaro$' 120) || e2e_fail "pages: no language dialog"
+xdotool windowfocus --sync "$dialog" || e2e_fail "pages: the language dialog takes no focus"
+# The list is sorted: Dansk stands above English, which a fresh system offers.
+xdotool key Up Return
+# Its caption: "Kelvaro Setup", or in Danish "Kelvaro Installation " with a blank at the end.
+wizard=$(e2e_wait_window '^Kelvaro (Setup|Installation)' 120) || e2e_fail "pages: no wizard"
+xdotool windowfocus --sync "$wizard" || e2e_fail "pages: the wizard takes no focus"
+# The agreement's default button agrees, the folder page's installs; keys wait in the queue.
+xdotool key Return Return
+# The finish page: the navy band at the left, where no other page is navy.
+finish_page()
+{
+    import -window "$wizard" "$scratch/wizard.png" 2>/dev/null || return 1
+    local colour
+    colour=$(convert "$scratch/wizard.png" -format '%[fx:int(255*p{20,150}.r)],%[fx:int(255*p{20,150}.g)],%[fx:int(255*p{20,150}.b)]' info:) || return 1
+    IFS=, read -r red green blue <<<"$colour"
+    ((red < 60 && green < 60 && blue > 100))
+}
+e2e_wait_for 300 finish_page || e2e_fail "pages: no finish page"
+expect_installed "pages" "$default_dir" danish
+# "Start Kelvaro" is checked: Finish starts the program, in its folder.
+xdotool windowfocus --sync "$wizard" && xdotool key Return
+window=$(e2e_wait_window '^Kelvaro$' 120) || e2e_fail "pages: Start Kelvaro started no window"
+sleep 3
+import -window "$window" "$scratch/started.png" 2>/dev/null || e2e_fail "pages: no snapshot"
+started=$(differing "$scratch/started.png" "$scratch/danish-installed.png")
+e2e_log "pages: the started program differs from the Danish installation's in $started pixels"
+((started < 200)) || e2e_fail "pages: the started program does not show the Danish agreement"
+timeout 60 wineserver -k
+timeout 60 wineserver -w
+uninstall_quietly "pages' uninstall" "$default_dir"
+expect_removed "pages' uninstall" "$default_dir"
 e2e_log "ok"
