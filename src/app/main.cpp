@@ -45,9 +45,7 @@ int main(int argc, char **argv)
     // The hidden window that stands for this copy of the program; the window search of later
     // copies finds it.
     std::unique_ptr<ApplicationWindow> applicationWindow = CreateApplicationWindow(title);
-    QObject::connect(
-        lock.get(), &InstanceLock::activationRequested, lock.get(),
-        [window = applicationWindow.get()](const QString &token) { window->activateCopy(token); });
+    ComeForwardWhenAsked(*lock, *applicationWindow);
 
     int exitCode = 0;
     {

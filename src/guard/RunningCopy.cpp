@@ -58,6 +58,12 @@ bool SearchFindsRunningCopy(WindowSystem &desktop, const QString &title)
 }
 } // namespace
 
+void ComeForwardWhenAsked(InstanceLock &lock, ApplicationWindow &window)
+{
+    QObject::connect(&lock, &InstanceLock::activationRequested, &lock,
+                     [&window](const QString &token) { window.activateCopy(token); });
+}
+
 bool YieldToRunningCopy(InstanceLock &lock, WindowSystem &desktop, const QString &title,
                         const QString &activationToken)
 {

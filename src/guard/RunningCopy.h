@@ -2,8 +2,14 @@
 
 #include <QString>
 
+class ApplicationWindow;
 class InstanceLock;
 class WindowSystem;
+
+// In the copy that runs: every request to come forward that reaches its lock brings it to the
+// front through its application window, with the requesting start's activation token. The
+// window must outlive the lock.
+void ComeForwardWhenAsked(InstanceLock &lock, ApplicationWindow &window);
 
 // The start's decision, before this copy makes its application window: true when it must end
 // because another copy runs, which it has then brought to the front.

@@ -1,5 +1,6 @@
 #include "guard/RunningCopy.h"
 
+#include "fakes/FakeApplicationWindow.h"
 #include "fakes/FakeInstanceLock.h"
 #include "fakes/FakeWindowSystem.h"
 #include "guard/TJustOne.h"
@@ -138,4 +139,15 @@ TEST(YieldToRunningCopy, LockDecidesAndTheWindowSearchStandsInWhereThereIsNone)
         EXPECT_EQ(desktop.calls, c.calls);
         EXPECT_EQ(lock.requests, c.requests);
     }
+}
+
+// The copy that runs comes forward for every request its lock hears, with that start's token.
+TEST(ComeForwardWhenAsked, EachRequestBringsTheCopyForwardWithItsToken)
+{
+    FakeInstanceLock lock(InstanceLock::State::Held);
+    FakeApplicationWindow window;
+    ComeForwardWhenAsked(lock, window);
+    emit lock.activationRequested(QStringLiteral("tok-1"));
+    emit lock.activationRequested(QString());
+    EXPECT_EQ(window.activations, QStringList({QStringLiteral("tok-1"), QString()}));
 }
