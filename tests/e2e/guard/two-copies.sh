@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# two-copies.sh KELVARO RECORDER TEXT_DIR [about]
+# two-copies.sh KELVARO RECORDER TEXT_DIR [about|no-lock]
 #
 # A second copy of the program, started while the first runs, ends with exit code 0 at once,
 # without a window or a server request, and the first copy's window comes to the front: its
-# main window, or (with "about") its about box, opened first from the help page.
+# main window, or (with "about") its about box, opened first from the help page. With "no-lock"
+# the runtime folder is open to others, so that no copy can have the per-user lock: the window
+# search alone finds the first copy.
 # Exits 77 (skipped) when the about box does not open.
 source "$(dirname "$0")/../lib.sh"
 kelvaro=$(realpath "$1") recorder=$(realpath "$2") texts=$(realpath "$3") mode=${4:-main}
 
 e2e_start_xvfb
 scratch=$(e2e_scratch_dir)
+if [[ $mode == no-lock ]]; then
+    chmod 755 "$XDG_RUNTIME_DIR"
+fi
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config KELVARO_NETWORK_STATE=online
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 cd "$texts" || e2e_fail "no text folder $texts"
@@ -76,8 +81,11 @@ start_again()
     e2e_log "$what: ok"
 }
 
-if [[ $mode == main ]]; then
-    start_again "$main" "main window"
+if [[ $mode == main || $mode == no-lock ]]; then
+    start_again "$main" "main window ($mode)"
+    if [[ $mode == no-lock ]]; then
+        [[ ! -e $XDG_RUNTIME_DIR/kelvaro.lock ]] || e2e_fail "a lock was taken in a folder open to others"
+    fi
     exit 0
 fi
 
