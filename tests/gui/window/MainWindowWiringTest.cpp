@@ -605,7 +605,7 @@ TEST_P(NoticeOrders, TheNoticeShowsWithItsTextWheneverTheWelcomePageIsActive)
         click(kind);
 
     updateGate->release();
-    ASSERT_TRUE(waitUntil([&] { return !window->UpdateCheckRunning(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->UpdateCheckRunning(); }, kHangLimitMs));
     EXPECT_EQ(notice->caption(),
               "A new program version (2.0.0.1066) is available. Download it <link>here</link>");
     expectNoticeFollowsThePage("on the reply");
