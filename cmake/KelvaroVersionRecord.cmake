@@ -1,7 +1,7 @@
 # kelvaro_add_version_record(<target> <record-source>)
 #
 # Gives an executable a version record: the record source (a JSON file in the
-# form hostinfo/VersionRecordSource.h describes, e.g. resources/version-record.json)
+# form version/VersionRecordSource.h describes, e.g. resources/version-record.json)
 # becomes a generated source that places the record's bytes in the ELF section
 # ".kelvaro_version", where GetFileVersion and TVersionInfo read it back by path.
 # A relative source path is taken from the calling folder.

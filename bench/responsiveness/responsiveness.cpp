@@ -20,7 +20,7 @@
 #include "SamplePdf.h"
 #include "TimerGapMeter.h"
 
-#include "hostinfo/HostInfo.h"
+#include "runtime/Delay.h"
 #include "server/HttpClient.h"
 #include "ui/TfrmRelicorMain.h"
 #include "ui/widgets/WizardControl.h"

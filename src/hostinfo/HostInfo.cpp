@@ -1,15 +1,10 @@
 #include "hostinfo/HostInfo.h"
 
-#include "hostinfo/DeferredQuit.h"
 #include "hostinfo/PlatformPaths.h"
-#include "hostinfo/VersionRecord.h"
-#include "hostinfo/VersionResource.h"
+#include "version/VersionRecord.h"
+#include "version/VersionResource.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QThread>
-#include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -56,32 +51,6 @@ QString GetComputerName()
     return identity().computerName();
 }
 
-void Delay(int msec)
-{
-    if (msec <= 0)
-        return;
-    if (!QCoreApplication::instance()) {
-        QThread::msleep(static_cast<unsigned long>(msec));
-        return;
-    }
-    BusyScope busy;
-    QElapsedTimer clock; // monotonic
-    clock.start();
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    // A timer may fire a little early; wait again for what is left. A loop that
-    // refuses to run (-1: the application is already exiting) ends the wait, as
-    // otherwise this would spin.
-    for (qint64 left = msec; left > 0; left = msec - clock.elapsed()) {
-        timer.start(static_cast<int>(left));
-        if (loop.exec() == -1)
-            break;
-    }
-}
-
 QString FormatFileVersion(const QString &fmt, const std::array<quint16, 4> &version)
 {
     QString out;
@@ -124,8 +93,8 @@ QString FormatFileVersion(const QString &fmt, const std::array<quint16, 4> &vers
 
 QString GetFileVersion(const QString &FileName, const QString &fmt)
 {
-    const QString path = FileName.isEmpty() ? ExecutableImagePath() : FileName;
-    const std::optional<QByteArray> record = ReadVersionRecord(path);
+    const std::optional<QByteArray> record =
+        FileName.isEmpty() ? ReadOwnVersionRecord() : ReadVersionRecord(FileName);
     if (!record)
         return {};
     const std::optional<FixedFileInfo> fixed = VersionResource(*record).fixedFileInfo();

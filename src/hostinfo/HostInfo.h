@@ -22,12 +22,6 @@ QString GetLoginName();
 // The machine's computer name as its backend gives it, whole; empty on failure.
 QString GetComputerName();
 
-// Waits msec milliseconds on a monotonic clock while handling events (paint, input,
-// timers, posted calls), without keeping a processor busy. 0 or less returns at once
-// and handles nothing. Holds a BusyScope: a quit asked for during the wait is carried
-// out after it (see DeferredQuit.h); the wait itself runs to its end.
-void Delay(int msec);
-
 // fmt filled with the fixed file version (major, minor, release, build) of the
 // version record in FileName; an empty FileName means the running program. Empty
 // when the file is missing or carries no readable record, or when fmt is not a

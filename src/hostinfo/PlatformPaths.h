@@ -15,9 +15,5 @@ inline constexpr QChar NativePathSeparator = u'/';
 // The full path of the running program's executable; empty when it cannot be read.
 QString ExecutableFilePath();
 
-// A path that opens the running program's own file, even when that file has been
-// replaced or removed on disk since the program started.
-QString ExecutableImagePath();
-
 // The folder of the operating system's own files (see the backend for its choice).
 QString SystemFolder();

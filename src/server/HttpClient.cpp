@@ -1,7 +1,7 @@
 #include "server/HttpClient.h"
 
-#include "hostinfo/RunOnWorker.h"
-#include "hostinfo/WorkerTask.h"
+#include "runtime/RunOnWorker.h"
+#include "runtime/WorkerTask.h"
 #include "server/HttpReplyReader.h"
 
 #include <QList>

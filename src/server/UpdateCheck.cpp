@@ -1,8 +1,8 @@
 #include "server/UpdateCheck.h"
 
 #include "hostinfo/HostInfo.h"
-#include "hostinfo/WorkerTask.h"
 #include "platform/DesktopServices.h"
+#include "runtime/WorkerTask.h"
 #include "server/HttpClient.h"
 #include "server/PermissionProtocol.h"
 #include "server/ServerTransport.h"

@@ -1,6 +1,6 @@
 #include "ui/TfrmAboutBox.h"
 
-#include "hostinfo/TVersionInfo.h"
+#include "version/TVersionInfo.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>

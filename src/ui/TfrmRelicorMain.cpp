@@ -1,8 +1,8 @@
 #include "ui/TfrmRelicorMain.h"
 
-#include "hostinfo/DeferredQuit.h"
 #include "hostinfo/HostInfo.h"
 #include "platform/DesktopServices.h"
+#include "runtime/DeferredQuit.h"
 #include "server/HttpClient.h"
 #include "server/ServerTransport.h"
 #include "server/UpdateCheck.h"

@@ -3,7 +3,8 @@
 #include "docscan/DocumentIdentifiers.h"
 #include "docscan/MarkerScanner.h"
 #include "hostinfo/HostInfo.h"
-#include "hostinfo/RunOnWorker.h"
+#include "runtime/Delay.h"
+#include "runtime/RunOnWorker.h"
 #include "server/HttpClient.h"
 #include "server/ServerTransport.h"
 

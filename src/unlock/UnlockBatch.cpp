@@ -1,6 +1,6 @@
 #include "unlock/UnlockBatch.h"
 
-#include "hostinfo/DeferredQuit.h"
+#include "runtime/DeferredQuit.h"
 #include "server/PermissionProtocol.h"
 #include "unlock/BatchView.h"
 #include "unlock/CheckList.h"

@@ -2,7 +2,6 @@
 
 #include "docscan/DocumentFilter.h"
 #include "docscan/PrintableText.h"
-#include "hostinfo/TVersionInfo.h"
 #include "server/HttpClient.h"
 #include "unlock/BatchView.h"
 #include "unlock/DefaultUnlockServices.h"
@@ -11,6 +10,7 @@
 #include "unlock/ProcessFile.h"
 #include "unlock/UnlockBatch.h"
 #include "unlock/UnlockView.h"
+#include "version/TVersionInfo.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "hostinfo/TVersionInfo.h"
 #include "ui/TfrmAboutBox.h"
+#include "version/TVersionInfo.h"
 
 #include <QApplication>
 #include <QFile>

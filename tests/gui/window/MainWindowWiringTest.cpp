@@ -8,7 +8,7 @@
 #include "fakes/FakeDesktopServices.h"
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeUnlockServices.h"
-#include "hostinfo/DeferredQuit.h"
+#include "runtime/DeferredQuit.h"
 #include "server/HttpClient.h"
 #include "server/PermissionProtocol.h"
 #include "server/ServerTransport.h"

@@ -4,7 +4,7 @@
 
 #include "fakes/FakeDesktopServices.h"
 #include "fakes/FakeSettingsStore.h"
-#include "hostinfo/DeferredQuit.h"
+#include "runtime/DeferredQuit.h"
 #include "server/UpdateCheck.h"
 #include "settings/HelpLinks.h"
 #include "settings/Settings.h"

@@ -1,5 +1,5 @@
 #include "hostinfo/HostInfo.h"
-#include "hostinfo/VersionRecord.h"
+#include "version/VersionRecord.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -9,6 +9,7 @@
 #include "fakes/FakeUnlockView.h"
 #include "hostinfo/HostInfo.h"
 #include "hostinfo/ScopedMachineIdentity.h"
+#include "runtime/Delay.h"
 #include "server/HttpClient.h"
 #include "support/Gate.h"
 #include "support/ScopedEnvironmentVariable.h"

@@ -2,7 +2,7 @@
 #include "fakes/FakeBatchView.h"
 #include "fakes/FakeUnlockServices.h"
 #include "fakes/FakeUnlockView.h"
-#include "hostinfo/DeferredQuit.h"
+#include "runtime/DeferredQuit.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "SamplePdf.h"
 #include "hostinfo/HostInfo.h"
-#include "hostinfo/TVersionInfo.h"
 #include "support/ScriptedServer.h"
 #include "unit/unlock/ExpectedStatusLines.h"
+#include "version/TVersionInfo.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "hostinfo/VersionRecordSource.h"
+#include "version/VersionRecordSource.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

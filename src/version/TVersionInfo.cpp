@@ -1,8 +1,7 @@
-#include "hostinfo/TVersionInfo.h"
+#include "version/TVersionInfo.h"
 
-#include "hostinfo/PlatformPaths.h"
-#include "hostinfo/VersionRecord.h"
-#include "hostinfo/VersionResource.h"
+#include "version/VersionRecord.h"
+#include "version/VersionResource.h"
 
 #include <QtEndian>
 
@@ -10,7 +9,7 @@
 
 void TVersionInfo::GetVersionInfo()
 {
-    GetVersionInfo(ExecutableImagePath());
+    ReadRecord(ReadOwnVersionRecord());
 }
 
 QString TVersionInfo::StringTablePrefix(const std::optional<QByteArray> &translation)
@@ -37,7 +36,11 @@ QString TVersionInfo::StringTablePrefix(const std::optional<QByteArray> &transla
 
 void TVersionInfo::GetVersionInfo(const QString &FileName)
 {
-    const std::optional<QByteArray> record = ReadVersionRecord(FileName);
+    ReadRecord(ReadVersionRecord(FileName));
+}
+
+void TVersionInfo::ReadRecord(const std::optional<QByteArray> &record)
+{
     if (!record)
         return;
     const VersionResource resource(*record);

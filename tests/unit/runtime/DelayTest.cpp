@@ -1,5 +1,5 @@
-#include "hostinfo/DeferredQuit.h"
-#include "hostinfo/HostInfo.h"
+#include "runtime/Delay.h"
+#include "runtime/DeferredQuit.h"
 #include "support/MainLoop.h"
 
 #include <QCoreApplication>

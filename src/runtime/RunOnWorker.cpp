@@ -1,6 +1,6 @@
-#include "hostinfo/RunOnWorker.h"
+#include "runtime/RunOnWorker.h"
 
-#include "hostinfo/DeferredQuit.h"
+#include "runtime/DeferredQuit.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "hostinfo/ElfSection.h"
+#include "version/posix/ElfSection.h"
 
 #include <QList>
 #include <QtEndian>

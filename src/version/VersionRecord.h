@@ -16,3 +16,7 @@ inline constexpr qint64 MaxVersionRecordSize = 64 * 1024;
 // The version record of the file at fileName, or nullopt when the file is missing,
 // unreadable, not ELF64, malformed or without a record.
 std::optional<QByteArray> ReadVersionRecord(const QString &fileName);
+
+// The running program's own record, read from its file as it was started (also when
+// that file has been replaced or removed on disk since).
+std::optional<QByteArray> ReadOwnVersionRecord();

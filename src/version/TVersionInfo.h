@@ -56,6 +56,8 @@ public:
     QString LicenseInformation() const { return FLicenseInformation; }
 
 private:
+    void ReadRecord(const std::optional<QByteArray> &record);
+
     QString FCompanyName;
     QString FFileDescription;
     QString FFileVersion;

@@ -1,4 +1,4 @@
-#include "hostinfo/VersionResource.h"
+#include "version/VersionResource.h"
 
 #include <QStringList>
 #include <QtEndian>

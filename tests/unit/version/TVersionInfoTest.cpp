@@ -1,4 +1,4 @@
-#include "hostinfo/TVersionInfo.h"
+#include "version/TVersionInfo.h"
 
 #include <QFile>
 #include <QVariant>

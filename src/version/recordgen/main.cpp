@@ -2,8 +2,8 @@
 //
 //   kelvaro-version-record cpp <source.json> <out.cpp>   the record as an ELF section
 //   kelvaro-version-record rc  <source.json> <out.rc>    a VERSIONINFO resource script
-#include "hostinfo/VersionRecord.h"
-#include "hostinfo/VersionRecordSource.h"
+#include "version/VersionRecord.h"
+#include "version/VersionRecordSource.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -22,7 +22,7 @@ QByteArray sectionSource(const QByteArray &record, const QString &origin)
 {
     QByteArray out;
     out += "// Generated from " + QFile::encodeName(origin) + " by kelvaro-version-record.\n";
-    out += "// The program's version record, read back by hostinfo/VersionRecord.h.\n\n";
+    out += "// The program's version record, read back by version/VersionRecord.h.\n\n";
     out += "__attribute__((section(\"";
     out += VersionRecordSection;
     out += "\"), used, aligned(4))) static const unsigned char kelvaroVersionRecord[] = {";

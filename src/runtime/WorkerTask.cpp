@@ -1,4 +1,4 @@
-#include "hostinfo/WorkerTask.h"
+#include "runtime/WorkerTask.h"
 
 #include <QCoreApplication>
 #include <QObject>

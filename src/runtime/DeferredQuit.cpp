@@ -1,4 +1,4 @@
-#include "hostinfo/DeferredQuit.h"
+#include "runtime/DeferredQuit.h"
 
 #include <QCoreApplication>
 #include <QEvent>

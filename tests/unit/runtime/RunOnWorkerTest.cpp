@@ -1,5 +1,5 @@
-#include "hostinfo/RunOnWorker.h"
-#include "hostinfo/DeferredQuit.h"
+#include "runtime/RunOnWorker.h"
+#include "runtime/DeferredQuit.h"
 #include "support/Gate.h"
 #include "support/MainLoop.h"
 

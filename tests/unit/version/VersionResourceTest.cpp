@@ -1,5 +1,5 @@
-#include "hostinfo/VersionResource.h"
-#include "hostinfo/VersionRecordSource.h"
+#include "version/VersionResource.h"
+#include "version/VersionRecordSource.h"
 
 #include <QFile>
 #include <QtEndian>
