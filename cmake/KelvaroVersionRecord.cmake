@@ -1,19 +1,28 @@
 # kelvaro_add_version_record(<target> <record-source>)
 #
-# Gives an executable a version record: the record source (a JSON file in the
-# form version/VersionRecordSource.h describes, e.g. resources/version-record.json)
-# becomes a generated source that places the record's bytes in the ELF section
-# ".kelvaro_version", where GetFileVersion and TVersionInfo read it back by path.
+# Gives an executable a version record. The record source (a JSON file in the form
+# version/VersionRecordSource.h describes, e.g. resources/version-record.json) becomes a
+# generated build input, by platform:
+#   Windows: a resource script with the VERSIONINFO statement, compiled into the program's
+#            version resource, which the system's version functions read back;
+#   others:  a source that places the record's bytes in the ELF section ".kelvaro_version",
+#            where the posix backend of version/ reads it back by path.
 # A relative source path is taken from the calling folder.
 #
 # The section must survive linking: a build with --gc-sections needs a KEEP() for it.
 function(kelvaro_add_version_record target source)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
         OUTPUT_VARIABLE record_source)
-    set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_record.cpp)
+    if(WIN32)
+        set(kind rc)
+        set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_record.rc)
+    else()
+        set(kind cpp)
+        set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_record.cpp)
+    endif()
     add_custom_command(
         OUTPUT ${generated}
-        COMMAND kelvaro-version-record cpp ${record_source} ${generated}
+        COMMAND kelvaro-version-record ${kind} ${record_source} ${generated}
         DEPENDS kelvaro-version-record ${record_source}
         COMMENT "Version record of ${target}"
         VERBATIM)

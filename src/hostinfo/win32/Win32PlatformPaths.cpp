@@ -12,13 +12,6 @@ QString ExecutableFilePath()
     return QString::fromWCharArray(buffer, static_cast<qsizetype>(length));
 }
 
-// Windows keeps a running program's file from being replaced, so its path reads the
-// program's own bytes.
-QString ExecutableImagePath()
-{
-    return ExecutableFilePath();
-}
-
 QString SystemFolder()
 {
     wchar_t buffer[260] = {};

@@ -106,7 +106,7 @@ TEST(Win32PlatformPaths, TheProgramAndTheWindowsFolder)
     EXPECT_EQ(QDir::fromNativeSeparators(program), QCoreApplication::applicationFilePath());
     EXPECT_TRUE(program.contains(u'\\'));
     EXPECT_FALSE(program.contains(u'/'));
-    EXPECT_TRUE(QFileInfo(ExecutableImagePath()).isFile());
+    EXPECT_TRUE(QFileInfo(program).isFile());
     EXPECT_EQ(GetProgramDir() + u'\\' + GetExeName(), program);
     EXPECT_TRUE(GetExeName().endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive));
 
