@@ -1,9 +1,9 @@
 #include "guard/RunningCopy.h"
 #include "hostinfo/TSystemInformation.h"
-#include "hostinfo/WorkerTask.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/InstanceLock.h"
 #include "platform/WindowSystem.h"
+#include "runtime/WorkerTask.h"
 #include "ui/TfrmRelicorMain.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "server/HttpClient.h"
 #include "server/PermissionProtocol.h"
 
-#include "hostinfo/WorkerTask.h"
+#include "runtime/WorkerTask.h"
 #include "support/Gate.h"
 #include "support/MainLoop.h"
 #include "support/ScopedEnvironmentVariable.h"
