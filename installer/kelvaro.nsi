@@ -172,6 +172,17 @@ Function .onInit
     ${EndIf}
 FunctionEnd
 
+; The programs it installs, as the text files' patterns come: MACRO once per program.
+!macro KELVARO_FOR_EACH_PROGRAM MACRO
+    !insertmacro ${MACRO} "kelvaro.exe"
+    !insertmacro ${MACRO} "kelvaro-unlock.exe"
+    !insertmacro ${MACRO} "kelvaro-scan.exe"
+!macroend
+
+!macro KELVARO_INSTALL_PROGRAM name
+    File "${KELVARO_PROGRAMS_DIR}\${name}"
+!macroend
+
 !macro KELVARO_INSTALL_TEXTS pattern
     File "${KELVARO_RESOURCES_DIR}\${pattern}"
 !macroend
@@ -180,9 +191,7 @@ Section "Kelvaro"
     Call KelvaroWaitUntilClosed
 
     SetOutPath "$INSTDIR"
-    File "${KELVARO_PROGRAMS_DIR}\kelvaro.exe"
-    File "${KELVARO_PROGRAMS_DIR}\kelvaro-unlock.exe"
-    File "${KELVARO_PROGRAMS_DIR}\kelvaro-scan.exe"
+    !insertmacro KELVARO_FOR_EACH_PROGRAM KELVARO_INSTALL_PROGRAM
     !insertmacro KELVARO_FOR_EACH_TEXT_PATTERN KELVARO_INSTALL_TEXTS
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
@@ -224,7 +233,8 @@ Function un.onInit
     !insertmacro MUI_UNGETLANGUAGE
 FunctionEnd
 
-!macro KELVARO_REMOVE_TEXTS pattern
+; A program's name or a text files' pattern.
+!macro KELVARO_REMOVE_FILES pattern
     Delete "$INSTDIR\${pattern}"
 !macroend
 
@@ -232,10 +242,8 @@ Section "Uninstall"
     Call un.KelvaroWaitUntilClosed
 
     Delete "${SHORTCUT}"
-    Delete "$INSTDIR\kelvaro.exe"
-    Delete "$INSTDIR\kelvaro-unlock.exe"
-    Delete "$INSTDIR\kelvaro-scan.exe"
-    !insertmacro KELVARO_FOR_EACH_TEXT_PATTERN KELVARO_REMOVE_TEXTS
+    !insertmacro KELVARO_FOR_EACH_PROGRAM KELVARO_REMOVE_FILES
+    !insertmacro KELVARO_FOR_EACH_TEXT_PATTERN KELVARO_REMOVE_FILES
     Delete "$INSTDIR\${UNINSTALLER}"
     ; Only when empty: the folder may hold what the user put there.
     RMDir "$INSTDIR"

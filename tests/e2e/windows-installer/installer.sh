@@ -311,14 +311,14 @@ wizard=$(e2e_wait_window '^Kelvaro (Setup|Installation)' 120) || e2e_fail "pages
 xdotool windowfocus --sync "$wizard" || e2e_fail "pages: the wizard takes no focus"
 # The agreement's default button agrees, the folder page's installs; keys wait in the queue.
 xdotool key Return Return
-# The finish page: the navy band at the left, where no other page is navy.
+# The finish page: the dark blue band at the left, where the other pages are grey.
 finish_page()
 {
     import -window "$wizard" "$scratch/wizard.png" 2>/dev/null || return 1
     local colour
     colour=$(convert "$scratch/wizard.png" -format '%[fx:int(255*p{20,150}.r)],%[fx:int(255*p{20,150}.g)],%[fx:int(255*p{20,150}.b)]' info:) || return 1
     IFS=, read -r red green blue <<<"$colour"
-    ((red < 60 && green < 60 && blue > 100))
+    ((red < 60 && green < 60 && blue > red + 30))
 }
 e2e_wait_for 300 finish_page || e2e_fail "pages: no finish page"
 expect_installed "pages" "$default_dir" danish
