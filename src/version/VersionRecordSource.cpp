@@ -224,7 +224,8 @@ std::optional<QByteArray> EncodeVersionRecord(const VersionRecordSource &source,
 
 QByteArray VersionRecordToResourceScript(const VersionRecordSource &source)
 {
-    QString rc;
+    // The texts are UTF-8 ("©"): the resource compiler reads them so only when told.
+    QString rc = QStringLiteral("#pragma code_page(65001)\n");
     rc += QStringLiteral("1 VERSIONINFO\n");
     rc += QStringLiteral("FILEVERSION ") + versionText(source.fileVersion) + QLatin1Char('\n');
     rc +=

@@ -218,7 +218,9 @@ TEST(VersionRecordSource, ResourceScriptOfTheProgramsRecord)
         ParseVersionRecordSource(programSource(), nullptr);
     ASSERT_TRUE(source.has_value());
     const QString rc = QString::fromUtf8(VersionRecordToResourceScript(*source));
+    EXPECT_TRUE(rc.startsWith(QStringLiteral("#pragma code_page(65001)\n"))) << rc.toStdString();
     EXPECT_TRUE(rc.contains(QStringLiteral("FILEVERSION 2,0,0,1065\n"))) << rc.toStdString();
+    EXPECT_TRUE(rc.contains(QStringLiteral("\"Copyright © 2013 Quorvane Foundation\"")));
     EXPECT_TRUE(rc.contains(QStringLiteral("PRODUCTVERSION 2,0,0,0\n")));
     EXPECT_TRUE(rc.contains(QStringLiteral("BLOCK \"040904E4\"")));
     EXPECT_TRUE(rc.contains(QStringLiteral("VALUE \"ProductName\", \"Kelvaro\"\n")));
