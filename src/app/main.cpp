@@ -1,5 +1,6 @@
 #include "guard/RunningCopy.h"
 #include "hostinfo/TSystemInformation.h"
+#include "logging/ProgramLog.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/InstanceLock.h"
 #include "platform/WindowSystem.h"
@@ -27,6 +28,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QString title = QStringLiteral("Kelvaro");
     QApplication::setApplicationName(title);
+    // Why something failed goes into the user's log, for support; the screen shows the same.
+    ProgramLog log(QStringLiteral("kelvaro"));
     // The window decides when the program ends (Finish, the close icon, Esc), and a quit asked
     // for during a batch waits for it.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -17,3 +17,7 @@ QString ExecutableFilePath();
 
 // The folder of the operating system's own files (see the backend for its choice).
 QString SystemFolder();
+
+// The folder where programs keep this user's state that outlives a run but is no document nor
+// setting (logs, for one); the program's own folder goes below it. Not created here.
+QString UserStateFolder();

@@ -3,6 +3,7 @@
 #include "runtime/RunOnWorker.h"
 #include "runtime/WorkerTask.h"
 #include "server/HttpReplyReader.h"
+#include "server/ServerLog.h"
 
 #include <QList>
 #include <QNetworkCookie>
@@ -212,6 +213,20 @@ struct ExchangeSettings
     HttpClient::Resolver resolver;
 };
 
+// The operating system's (or the library's) text for an error.
+QString reason(const error_code &ec)
+{
+    return QString::fromStdString(ec.message());
+}
+
+// "address:port", as the log names an end of a connection.
+QString describe(const tcp::endpoint &endpoint)
+{
+    const QString address = QString::fromStdString(endpoint.address().to_string());
+    return (endpoint.address().is_v6() ? u'[' + address + u']' : address) + u':' +
+           QString::number(endpoint.port());
+}
+
 // The socket work of one exchange. It runs on a worker thread and owns everything it touches
 // there, so that an abandoned worker can run out after the client has gone.
 struct Connection
@@ -292,7 +307,15 @@ struct Connection
         std::unique_lock lock(pending->mutex);
         pending->changed.wait_until(lock, deadline,
                                     [&] { return pending->finished || pending->abandoned; });
-        return pending->finished ? std::move(pending->endpoints) : std::vector<tcp::endpoint>();
+        if (pending->finished)
+            return std::move(pending->endpoints);
+        if (pending->abandoned)
+            qCDebug(lcTransport).noquote() << "the lookup of" << target.host << "given up";
+        else
+            qCWarning(lcTransport).noquote()
+                << "the lookup of" << target.host << "did not end within the exchange's limit of"
+                << settings.exchangeLimit.count() << "ms";
+        return {};
     }
 
     static std::vector<tcp::endpoint> lookUp(const QString &host, quint16 port,
@@ -307,6 +330,8 @@ struct Connection
                 if (!bad)
                     endpoints.emplace_back(address, endpoint.port);
             }
+            if (endpoints.empty())
+                qCWarning(lcTransport).noquote() << "the server name" << host << "was not resolved";
             return endpoints;
         }
         error_code ec;
@@ -317,6 +342,9 @@ struct Connection
         if (!ec) {
             for (const auto &result : results)
                 endpoints.push_back(result.endpoint());
+        } else {
+            qCWarning(lcTransport).noquote()
+                << "the server name" << host << "was not resolved -" << reason(ec);
         }
         return endpoints;
     }
@@ -371,11 +399,20 @@ struct Connection
                 return net::error::timed_out;
             error_code ignored;
             socket.close(ignored);
-            ec = runLimited(std::min(settings.connectAttemptTimeout, left), [&](auto handler) {
+            const auto limit = std::min(settings.connectAttemptTimeout, left);
+            ec = runLimited(limit, [&](auto handler) {
                 socket.async_connect(endpoint, [handler](error_code e) mutable { handler(e, 0); });
             });
-            if (!ec)
+            if (!ec) {
+                qCDebug(lcTransport).noquote() << "connected to" << describe(endpoint);
                 return ec;
+            }
+            if (ec == net::error::timed_out)
+                qCWarning(lcTransport).noquote() << "no connection to" << describe(endpoint)
+                                                 << "within" << limit.count() << "ms";
+            else if (ec != net::error::operation_aborted)
+                qCWarning(lcTransport).noquote()
+                    << "no connection to" << describe(endpoint) << "-" << reason(ec);
         }
         return ec;
     }
@@ -399,12 +436,37 @@ ExchangeOutcome Connection::exchange(const Target &target, const QByteArray &wir
     error_code ec = connect(endpoints);
     if (ec)
         return outcome;
+    error_code unknown;
+    const QString peer = describe(socket.remote_endpoint(unknown));
+    std::size_t received = 0;
+
+    // Why the wait for the server ended before the reply did.
+    const auto logBrokenOff = [&](const error_code &ec, const char *during) {
+        if (ec == net::error::operation_aborted) {
+            qCDebug(lcTransport).noquote() << "exchange with" << peer << "given up" << during;
+        } else if (ec == net::error::timed_out && Clock::now() >= deadline) {
+            qCWarning(lcTransport).noquote()
+                << "the exchange with" << peer << "ran out of its limit of"
+                << settings.exchangeLimit.count() << "ms" << during << "after" << received
+                << "bytes of reply";
+        } else if (ec == net::error::timed_out) {
+            qCWarning(lcTransport).noquote()
+                << "no data from" << peer << "for" << settings.readTimeout.count() << "ms" << during
+                << "after" << received << "bytes of reply";
+        } else {
+            qCWarning(lcTransport).noquote()
+                << "the connection to" << peer << "broke" << during << "after" << received
+                << "bytes of reply -" << reason(ec);
+        }
+    };
 
     ec = runLimited(settings.readTimeout, [&](auto handler) {
         net::async_write(socket, net::buffer(wire.constData(), std::size_t(wire.size())), handler);
     });
-    if (ec)
+    if (ec) {
+        logBrokenOff(ec, "sending the request");
         return outcome;
+    }
 
     if (requestSent)
         requestSent();
@@ -412,22 +474,30 @@ ExchangeOutcome Connection::exchange(const Target &target, const QByteArray &wir
     HttpReplyReader reader(settings.headerLimit, settings.bodyLimit);
     reader.setCookieHandler(
         [&](const QList<QByteArray> &setCookies) { outcome.setCookies = setCookies; });
-    char received[16 * 1024];
+    char piece[16 * 1024];
     while (reader.state() == HttpReplyReader::State::Reading) {
         // The idle limit is armed afresh for every wait for data.
         std::size_t count = 0;
         ec = runLimited(
             settings.readTimeout,
-            [&](auto handler) { socket.async_read_some(net::buffer(received), handler); }, &count);
+            [&](auto handler) { socket.async_read_some(net::buffer(piece), handler); }, &count);
         if (ec == net::error::eof) {
             reader.receiveEnd();
             break;
         }
-        if (ec)
+        if (ec) {
+            logBrokenOff(ec, "waiting for the reply");
             return outcome;
-        reader.receive(QByteArrayView(received, qsizetype(count)));
+        }
+        received += count;
+        reader.receive(QByteArrayView(piece, qsizetype(count)));
     }
     outcome.text = reader.text();
+    if (!outcome.text)
+        qCWarning(lcTransport).noquote() << "the reply from" << peer << "was refused after"
+                                         << received << "bytes -" << reader.failure();
+    else
+        qCDebug(lcTransport).noquote() << "reply of" << received << "bytes from" << peer << "taken";
     return outcome;
 }
 
@@ -452,8 +522,12 @@ struct HttpClient::Private
     std::optional<Prepared> prepare(const QString &request)
     {
         std::optional<Target> target = parseRequest(request);
-        if (!target)
+        if (!target) {
+            // The request itself is not written: its query carries the identifiers.
+            qCWarning(lcTransport) << "a request of" << request.size()
+                                   << "characters is no http:// address with a host";
             return std::nullopt;
+        }
         QByteArray wire = requestBytes(*target, jar.cookiesForUrl(target->cookieUrl));
         return Prepared{std::move(*target), std::move(wire)};
     }

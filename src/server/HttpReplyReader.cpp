@@ -31,6 +31,28 @@ struct HttpReplyReader::Private
     std::size_t parsedBytes = 0;
     std::size_t interimBytes = 0;
     State state = State::Reading;
+    QString failure; // why the state is Failed
+
+    // Fails the reply, for the reason given.
+    State fail(const QString &reason)
+    {
+        failure = reason;
+        return State::Failed;
+    }
+
+    std::size_t takenBytes() const { return interimBytes + parsedBytes; }
+
+    QString parseFailure(const error_code &ec) const
+    {
+        if (ec == http::error::header_limit)
+            return QStringLiteral("the reply's header is over the limit of %1 bytes")
+                .arg(headerLimit);
+        if (ec == http::error::body_limit)
+            return QStringLiteral("the reply's body is over the limit of %1 bytes").arg(bodyLimit);
+        return QStringLiteral("the reply is malformed after %1 bytes (%2)")
+            .arg(takenBytes())
+            .arg(QString::fromStdString(ec.message()));
+    }
 
     std::unique_ptr<Parser> freshParser() const
     {
@@ -82,7 +104,7 @@ struct HttpReplyReader::Private
                     break;
                 }
                 if (ec)
-                    return State::Failed; // malformed, or over the header or body limit
+                    return fail(parseFailure(ec)); // malformed, or over a limit
                 if (used == 0)
                     break; // nothing more to take from what is buffered
             }
@@ -90,7 +112,10 @@ struct HttpReplyReader::Private
                 headerTaken = true;
                 takeHeader();
                 if (announcesOverSizeBody())
-                    return State::Failed;
+                    return fail(QStringLiteral("the reply announces a body of %1 bytes, over "
+                                               "the limit of %2 bytes")
+                                    .arg(*parser->content_length())
+                                    .arg(bodyLimit));
                 parser->eager(true);
                 continue;
             }
@@ -101,7 +126,8 @@ struct HttpReplyReader::Private
             // An interim 100 reply: the real one follows, read by a new parser.
             interimBytes += parsedBytes;
             if (interimBytes > headerLimit)
-                return State::Failed;
+                return fail(QStringLiteral("interim replies are over the header limit of %1 bytes")
+                                .arg(headerLimit));
             parser = freshParser();
             parsedBytes = 0;
             headerTaken = false;
@@ -144,12 +170,18 @@ HttpReplyReader::State HttpReplyReader::receiveEnd()
     if (d->parser->got_some())
         d->parser->put_eof(ec); // ends a close-delimited body; anything else is cut short
     if (!d->parser->got_some() || ec) {
-        d->state = State::Failed;
+        d->state = d->fail(d->parser->got_some()
+                               ? QStringLiteral("the connection ended after %1 bytes, before the "
+                                                "reply was complete")
+                                     .arg(d->takenBytes())
+                               : QStringLiteral("the connection ended without a reply"));
         return d->state;
     }
     d->state = d->advance();
     if (d->state == State::Reading)
-        d->state = State::Failed;
+        d->state = d->fail(QStringLiteral("the connection ended after %1 bytes, before the reply "
+                                          "was complete")
+                               .arg(d->takenBytes()));
     return d->state;
 }
 
@@ -170,6 +202,28 @@ std::optional<QString> HttpReplyReader::text() const
     const auto contentType = message[http::field::content_type];
     return ReplyBodyToText(QByteArray(body.data(), qsizetype(body.size())),
                            QByteArray(contentType.data(), qsizetype(contentType.size())));
+}
+
+QString HttpReplyReader::failure() const
+{
+    if (d->state == State::Failed)
+        return d->failure;
+    if (d->state != State::Done)
+        return QString();
+    const Parser::value_type &message = d->parser->get();
+    const unsigned status = message.result_int();
+    if (status >= 200 && status <= 299)
+        return QString();
+    const auto reason = message.reason();
+    // The reason phrase is the server's text: only its printable ASCII is kept.
+    QString phrase;
+    for (const char c : reason.substr(0, 80))
+        if (c >= 0x20 && c < 0x7F)
+            phrase += QLatin1Char(c);
+    return QStringLiteral("the server answered with status %1 %2")
+        .arg(status)
+        .arg(phrase)
+        .trimmed();
 }
 
 std::optional<QString> ParseReplyBytes(QByteArrayView bytes, std::size_t headerLimit,

@@ -41,6 +41,11 @@ public:
     // for any other status and unless the reply is Done.
     std::optional<QString> text() const;
 
+    // Why text() has nothing, for the log: what was wrong with the reply and where, or the
+    // status of a complete reply that is not 2xx ("status 404 Not Found"). Empty while
+    // reading and for a reply that has text. Holds nothing of the reply's content.
+    QString failure() const;
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

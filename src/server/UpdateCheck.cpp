@@ -5,6 +5,7 @@
 #include "runtime/WorkerTask.h"
 #include "server/HttpClient.h"
 #include "server/PermissionProtocol.h"
+#include "server/ServerLog.h"
 #include "server/ServerTransport.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,7 @@ bool UpdateCheckJob::begin(const QString &currentVersion, const StartRequest &st
     CheckForUpdates = false;
     FCurrentClientVersion = currentVersion;
     if (InProcess) {
+        qCWarning(lcUpdate) << "no update check: another exchange is under way";
         finish(QString());
         return true;
     }
@@ -119,9 +121,18 @@ void UpdateCheckJob::finish(const QString &reply)
         FRunning = false;
         InProcess = false;
     }
+    const UpdateCheckResult result = UpdateCheckOutcome(FCurrentClientVersion, reply);
+    if (reply.isEmpty())
+        qCWarning(lcUpdate) << "the update check got no reply";
+    else if (result.ClientData.Version.isEmpty())
+        qCWarning(lcUpdate) << "the update check's reply of" << reply.size()
+                            << "characters names no version";
+    else
+        qCDebug(lcUpdate).noquote() << "the server names version" << result.ClientData.Version
+                                    << "- this copy is" << FCurrentClientVersion;
     // The task stays until the next start or the end of the job: it is the caller here.
     if (FFinished)
-        FFinished(UpdateCheckOutcome(FCurrentClientVersion, reply));
+        FFinished(result);
 }
 
 bool UpdateCheckJob::isRunning() const

@@ -1,7 +1,9 @@
 #include "unlock/ProcessFile.h"
 
 #include "docscan/DocumentIdentifiers.h"
+#include "docscan/ScanLog.h"
 #include "server/PermissionProtocol.h"
+#include "unlock/UnlockLog.h"
 #include "unlock/UnlockServices.h"
 #include "unlock/UnlockView.h"
 
@@ -96,17 +98,23 @@ std::optional<qint32> PrepareUnlockRequest(const TDocumentRecord &docRec, QStrin
     const std::optional<QString> docID = services.documentID(rec.Filename);
     view.pump();
     if (!docID) {
+        qCWarning(lcUnlock).noquote()
+            << DocumentLogName(rec.Filename) << "could not be read for its document ID";
         view.addStatusLine(unreadableLine(rec.Filename));
         return NoDocumentID;
     }
     rec.DocID = *docID;
     if (rec.DocID.isEmpty()) {
+        qCWarning(lcUnlock).noquote() << DocumentLogName(rec.Filename)
+                                      << "carries no document ID behind the publisher's marker";
         view.addStatusLine(notEncryptedLine(rec.Filename));
         return NoDocumentID;
     }
 
     const std::optional<QString> serviceID = services.serviceID(rec.Filename);
     if (!serviceID) {
+        qCWarning(lcUnlock).noquote()
+            << DocumentLogName(rec.Filename) << "could not be read for its service ID";
         view.addStatusLine(unreadableLine(rec.Filename));
         return NoDocumentID;
     }
@@ -128,18 +136,21 @@ std::optional<qint32> PrepareUnlockRequest(const TDocumentRecord &docRec, QStrin
 
         rec.DiskID = services.diskID();
         if (rec.DiskID.isEmpty()) {
+            qCWarning(lcUnlock) << "the machine's disk ID could not be read";
             view.addStatusLine(
                 QStringLiteral("The unique ID for this machine cannot be extracted."));
             return NoDiskID;
         }
         rec.UserID = services.userID();
         if (rec.UserID.isEmpty()) {
+            qCWarning(lcUnlock) << "the user's login name could not be read";
             view.addStatusLine(
                 QStringLiteral("The current user ID for this machine cannot be extracted."));
             return NoUserID;
         }
         rec.HostID = services.hostID();
         if (rec.HostID.isEmpty()) {
+            qCWarning(lcUnlock) << "the machine's name could not be read";
             view.addStatusLine(QStringLiteral("The host ID for this machine cannot be extracted."));
             return NoHostID;
         }
@@ -175,13 +186,19 @@ qint32 ProcessFile(const TDocumentRecord &docRec, QString &fileGUID, UnlockView 
     view.pump();
 
     if (reply.isEmpty()) {
+        qCWarning(lcUnlock).noquote()
+            << DocumentLogName(docRec.Filename) << "- no reply from the permission server";
         view.addStatusLine(QStringLiteral("Unable to contact the permission server hosted by ") +
                            Publisher + QStringLiteral("...."));
         return NoServerContact;
     }
-    if (reply.size() < ShortestResultReply)
-        return UnknownServerError;
-
-    return ReadRetVal(GetTokenValue(reply, QStringLiteral("RetVal"), QStringLiteral("&")))
-        .value_or(UnknownServerError);
+    const std::optional<qint32> code =
+        reply.size() < ShortestResultReply
+            ? std::nullopt
+            : ReadRetVal(GetTokenValue(reply, QStringLiteral("RetVal"), QStringLiteral("&")));
+    if (!code)
+        qCWarning(lcUnlock).noquote()
+            << DocumentLogName(docRec.Filename) << "- the server's reply of" << reply.size()
+            << "characters carries no result code";
+    return code.value_or(UnknownServerError);
 }

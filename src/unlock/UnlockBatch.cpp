@@ -1,10 +1,12 @@
 #include "unlock/UnlockBatch.h"
 
+#include "docscan/ScanLog.h"
 #include "runtime/DeferredQuit.h"
 #include "server/PermissionProtocol.h"
 #include "unlock/BatchView.h"
 #include "unlock/CheckList.h"
 #include "unlock/ProcessFile.h"
+#include "unlock/UnlockLog.h"
 
 #include <QFileInfo>
 
@@ -102,6 +104,8 @@ bool UnlockBatch::ProcessFiles()
         if (IsSuccessCode(code)) {
             FView.setSuccessCount(QString::number(++successCount));
         } else {
+            qCWarning(lcUnlock).noquote()
+                << DocumentLogName(docRec.Filename) << "was not unlocked: result code" << code;
             FView.setFailureCount(QString::number(++failureCount));
             failed.add(docRec.Filename);
             FFileErrorMessages.append(QString::number(code));

@@ -9,7 +9,8 @@
 #
 # Sourcing it gives the test a runtime folder of its own (XDG_RUNTIME_DIR): the program names
 # its per-user lock after it, and the compositor puts its socket there, so tests that run side
-# by side never meet each other or a copy the developer runs.
+# by side never meet each other or a copy the developer runs. The state folder, where the
+# programs write their log (XDG_STATE_HOME), is the test's own as well.
 #
 # Needs Xvfb and xdotool, or weston.
 
@@ -26,6 +27,8 @@ _e2e_root=$(mktemp -d "${TMPDIR:-/tmp}/kelvaro-e2e.XXXXXX") || {
 }
 mkdir -m 700 "$_e2e_root/runtime"
 export XDG_RUNTIME_DIR=$_e2e_root/runtime
+# The programs' log goes there too, never into the developer's own state folder.
+export XDG_STATE_HOME=$_e2e_root/state
 
 e2e_log() { printf '[e2e] %s\n' "$*" >&2; }
 e2e_fail()

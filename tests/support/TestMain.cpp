@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Every test binary gets a QApplication, so widget and event-loop tests can run
@@ -11,6 +13,14 @@ int main(int argc, char **argv)
     // theirs in the build folder (also while ctest lists their cases).
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", KELVARO_TEST_RUNTIME_DIR);
+    // The state folder (where the programs keep their log) is a scratch folder of this run's
+    // own, whatever the environment says, so that no test and no program a test starts writes
+    // into the user's own. It lies in the build folder and goes when the run ends.
+    QDir().mkpath(QStringLiteral(KELVARO_TEST_STATE_DIR));
+    const QTemporaryDir state(QStringLiteral(KELVARO_TEST_STATE_DIR "/state-XXXXXX"));
+    qputenv(
+        "XDG_STATE_HOME",
+        QFile::encodeName(state.isValid() ? state.path() : QStringLiteral(KELVARO_TEST_STATE_DIR)));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -1,5 +1,6 @@
 // kelvaro-request: sends request texts to the permission server and prints the replies.
 
+#include "logging/ProgramLog.h"
 #include "server/HttpClient.h"
 #include "server/ServerTransport.h"
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-const char *const Usage = R"(Usage: kelvaro-request REQUEST...
+const char *const Usage = R"(Usage: kelvaro-request [OPTION]... REQUEST...
 
 Sends each REQUEST (a request text such as
 http://127.0.0.1:8080/?Request=ClientCheckUpdate) as an HTTP GET through one
@@ -19,6 +20,14 @@ client, in order, so that cookies carry over from one request to the next.
 Prints one line per request on stdout: the reply text as UTF-8, with
 backslash, CR and LF written as \\, \r and \n; an empty line when there was
 no reply (any failure, which is also reported on stderr).
+
+Why an exchange failed is written to the log,
+${XDG_STATE_HOME:-~/.local/state}/Quorvane/Relicor/kelvaro.log
+(KELVARO_LOG=debug adds the detail around it).
+
+Options:
+  -v, --verbose  also print on stderr why an exchange failed
+  -h, --help     show this help
 
 Exit status: 0 when every request got a reply; 1 when one did not; 2 on a
 usage error.
@@ -65,6 +74,7 @@ QByteArray escaped(const QString &reply)
 
 int main(int argc, char **argv)
 {
+    ProgramLog log(QStringLiteral("kelvaro-request"));
     QStringList requests;
     bool optionsDone = false;
     for (int i = 1; i < argc; ++i) {
@@ -76,6 +86,8 @@ int main(int argc, char **argv)
         } else if (arg == "-h" || arg == "--help") {
             std::fputs(Usage, stdout);
             return 0;
+        } else if (arg == "-v" || arg == "--verbose") {
+            log.setEchoToStderr(true);
         } else {
             return usageError("unknown option: " + arg);
         }

@@ -3,6 +3,7 @@
 #include "docscan/DocumentFilter.h"
 #include "docscan/DocumentIdentifiers.h"
 #include "docscan/PrintableText.h"
+#include "logging/ProgramLog.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -109,6 +110,7 @@ int listDocuments(const QStringList &dirs, int jobs)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    ProgramLog log(QStringLiteral("kelvaro-scan"));
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
 

@@ -2,6 +2,7 @@
 
 #include "docscan/DocumentFilter.h"
 #include "docscan/PrintableText.h"
+#include "logging/ProgramLog.h"
 #include "server/HttpClient.h"
 #include "unlock/BatchView.h"
 #include "unlock/DefaultUnlockServices.h"
@@ -44,8 +45,13 @@ is made.
 Options:
   --dry-run    print the request each document would send, and send nothing
   -q, --quiet  print only the failures and the summary
+  --verbose    also print on stderr why a document or an exchange failed (-v)
   -h, --help   show this help
   --version    show the version
+
+Why a document or an exchange failed is also written to the log,
+${XDG_STATE_HOME:-~/.local/state}/Quorvane/Relicor/kelvaro.log
+(KELVARO_LOG=debug adds the detail around it).
 
 Exit status: 0 when every document was unlocked; 1 when any failed; 2 on a
 usage error, a PATH that does not exist or cannot be read, or when no document
@@ -165,6 +171,7 @@ int main(int argc, char **argv)
 {
     // The transport and the pauses wait in local event loops of the application.
     QCoreApplication app(argc, argv);
+    ProgramLog log(QStringLiteral("kelvaro-unlock"));
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
 
@@ -187,6 +194,8 @@ int main(int argc, char **argv)
             dryRun = true;
         } else if (arg == QLatin1String("-q") || arg == QLatin1String("--quiet")) {
             quiet = true;
+        } else if (arg == QLatin1String("-v") || arg == QLatin1String("--verbose")) {
+            log.setEchoToStderr(true);
         } else {
             return usageError(QLatin1String("unknown option: ") + arg);
         }

@@ -1,5 +1,7 @@
 #include "docscan/posix/PosixDocumentFile.h"
 
+#include "docscan/ScanLog.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -28,8 +30,11 @@ qint64 PosixDocumentFile::read(char *data, qint64 maxSize)
             m_pos += n;
             return n;
         }
-        if (errno != EINTR)
+        if (errno != EINTR) {
+            qCWarning(lcScan).noquote()
+                << "reading a document failed at byte" << m_pos << "-" << qt_error_string(errno);
             return -1;
+        }
     }
 }
 

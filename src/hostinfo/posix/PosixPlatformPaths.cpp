@@ -1,5 +1,6 @@
 #include "hostinfo/PlatformPaths.h"
 
+#include <QDir>
 #include <QFile>
 
 QString ExecutableFilePath()
@@ -13,4 +14,14 @@ QString ExecutableFilePath()
 QString SystemFolder()
 {
     return QStringLiteral("/etc");
+}
+
+// ${XDG_STATE_HOME:-~/.local/state}; a relative XDG_STATE_HOME is ignored, as the base
+// directory rules ask. Qt names no state location, so the rule is applied here.
+QString UserStateFolder()
+{
+    const QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!base.isEmpty() && !QDir::isRelativePath(base))
+        return base;
+    return QDir::homePath() + QStringLiteral("/.local/state");
 }

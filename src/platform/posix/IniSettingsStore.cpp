@@ -1,5 +1,7 @@
 #include "platform/posix/IniSettingsStore.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,22 @@ bool isReadableIni(const QString &path)
     check.allKeys();
     return check.status() == QSettings::NoError;
 }
+// Why QSettings could not write the file, as far as the file system tells: QSettings reports
+// only that access failed.
+QString writeFailure(const QString &path)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("its folder is missing");
+    if (file.exists() && !file.isFile())
+        return QStringLiteral("it is not a regular file");
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("the file is not writable");
+    if (!folder.isWritable())
+        return QStringLiteral("its folder is not writable");
+    return QStringLiteral("the file could not be written (disk full?)");
+}
 } // namespace
 
 IniSettingsStore::IniSettingsStore(const QString &filePath)
@@ -32,7 +50,12 @@ IniSettingsStore::IniSettingsStore(const QString &filePath)
 
 bool IniSettingsStore::createParent()
 {
-    return QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    const QFileInfo file(m_filePath);
+    if (QDir().mkpath(file.absolutePath()))
+        return true;
+    qCWarning(lcSettings).noquote() << "the folder" << file.dir().dirName() << "of the settings"
+                                    << "file could not be made";
+    return false;
 }
 
 SettingsValue IniSettingsStore::value(const QString &name) const
@@ -58,16 +81,29 @@ bool IniSettingsStore::setText(const QString &name, const QString &text)
 {
     // A file that could not be read must not be replaced by one holding only
     // this value.
-    if (!isReadableIni(m_filePath))
+    // Named by the file's name alone: the folders above it carry the user's name.
+    const QString fileName = QFileInfo(m_filePath).fileName();
+    if (!isReadableIni(m_filePath)) {
+        qCWarning(lcSettings).noquote() << name << "was not stored: the settings file" << fileName
+                                        << "cannot be read, so it is left as it is";
         return false;
+    }
     QSettings settings(m_filePath, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
+    if (settings.status() != QSettings::NoError) {
+        qCWarning(lcSettings).noquote()
+            << name << "was not stored: the settings file" << fileName << "cannot be read";
         return false;
+    }
     settings.beginGroup(SectionName);
     settings.setValue(name, text);
     settings.endGroup();
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    if (settings.status() != QSettings::NoError) {
+        qCWarning(lcSettings).noquote() << name << "was not stored in the settings file" << fileName
+                                        << "-" << writeFailure(m_filePath);
+        return false;
+    }
+    return true;
 }
 
 QString UserSettingsFilePath()

@@ -1,14 +1,24 @@
 #include "platform/posix/PosixDesktopServices.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
 
 bool PosixDesktopServices::openUrl(const QUrl &url)
 {
-    if (!url.isValid())
+    // Named by its scheme and host alone: a mail's address carries its whole text.
+    const QString named = url.scheme() + QStringLiteral(": ") + url.host();
+    if (!url.isValid()) {
+        qCWarning(lcDesktop).noquote() << "an invalid address was not handed to the desktop";
         return false;
-    return QDesktopServices::openUrl(url);
+    }
+    if (!QDesktopServices::openUrl(url)) {
+        qCWarning(lcDesktop).noquote() << "the desktop did not open the address" << named;
+        return false;
+    }
+    return true;
 }
 
 void PosixDesktopServices::setClipboardText(const QString &text)

@@ -1,5 +1,7 @@
 #include "platform/posix/PosixInstanceLock.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -105,16 +107,24 @@ PosixInstanceLock::PosixInstanceLock(const QString &folder, const QString &progr
     , m_peerCheck(peerCheck ? std::move(peerCheck) : PeerCheck(SameEffectiveUser))
 {
     // Anything in a folder that others may enter or change could be theirs: no lock there.
-    if (!IsPrivateFolder(folder))
+    if (!IsPrivateFolder(folder)) {
+        qCWarning(lcGuard) << "no lock: its folder is missing, or not the user's own and closed "
+                              "to others; the window search decides";
         return;
+    }
     m_lockDescriptor = ::open(QFile::encodeName(m_lockFile).constData(),
                               O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-    if (m_lockDescriptor < 0)
+    if (m_lockDescriptor < 0) {
+        const int error = errno;
+        qCWarning(lcGuard).noquote()
+            << "no lock: its file cannot be opened -" << qt_error_string(error);
         return;
+    }
     struct stat status
     {};
     if (::fstat(m_lockDescriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
         status.st_uid != geteuid()) {
+        qCWarning(lcGuard) << "no lock: its file is no regular file of the user's own";
         ::close(m_lockDescriptor);
         m_lockDescriptor = -1;
         return;
@@ -135,6 +145,7 @@ PosixInstanceLock::PosixInstanceLock(const QString &folder, const QString &progr
         if (m_holder.waitForConnected(
                 static_cast<int>(qMax<qint64>(qMin<qint64>(deadline.remainingTime(), 100), 1)))) {
             if (!m_peerCheck(m_holder.socketDescriptor())) {
+                qCWarning(lcGuard) << "the copy holding the lock runs as another user";
                 m_holder.abort();
                 m_state = State::Unavailable;
             }
@@ -144,6 +155,8 @@ PosixInstanceLock::PosixInstanceLock(const QString &folder, const QString &progr
         if (deadline.hasExpired()) {
             // The lock is held but its holder cannot be reached: it runs, stuck or not, so
             // this copy does not.
+            qCWarning(lcGuard) << "the copy holding the lock did not answer within" << ReachLimitMs
+                               << "ms";
             return;
         }
         QThread::msleep(RetryPauseMs);
@@ -162,7 +175,10 @@ bool PosixInstanceLock::tryLock()
 {
     if (::flock(m_lockDescriptor, LOCK_EX | LOCK_NB) == 0)
         return true;
-    m_state = errno == EWOULDBLOCK || errno == EINTR ? State::HeldElsewhere : State::Unavailable;
+    const int error = errno;
+    m_state = error == EWOULDBLOCK || error == EINTR ? State::HeldElsewhere : State::Unavailable;
+    if (m_state == State::Unavailable)
+        qCWarning(lcGuard).noquote() << "no lock: it cannot be taken -" << qt_error_string(error);
     return false;
 }
 
@@ -175,6 +191,9 @@ void PosixInstanceLock::listen()
     if (m_server.listen(m_socket))
         connect(&m_server, &QLocalServer::newConnection, this,
                 &PosixInstanceLock::acceptConnections);
+    else
+        qCWarning(lcGuard).noquote()
+            << "later copies cannot ask this one to come forward:" << m_server.errorString();
 }
 
 bool PosixInstanceLock::requestActivation(const QString &token)

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,11 +28,13 @@ struct ToolRun
     QByteArray err;
 };
 
-ToolRun runTool(const QStringList &arguments)
+ToolRun runTool(const QStringList &arguments,
+                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     const QString tool = QCoreApplication::applicationDirPath() + u"/kelvaro-request"_qs;
     EXPECT_TRUE(QFileInfo(tool).isExecutable()) << tool.toStdString();
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(tool, arguments);
     EXPECT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -97,8 +106,8 @@ TEST(KelvaroRequestTool, UsageErrorsAndHelp)
         // An unknown option is refused before anything is sent.
         {{u"http://127.0.0.1:1/"_qs, u"-x"_qs}, 2, "", "unknown option: -x\n"},
         {{u"--"_qs}, 2, "", "no REQUEST given"},
-        {{u"--help"_qs}, 0, "Usage: kelvaro-request REQUEST...\n", ""},
-        {{u"-h"_qs, u"--bogus"_qs}, 0, "Usage: kelvaro-request REQUEST...\n", ""},
+        {{u"--help"_qs}, 0, "Usage: kelvaro-request [OPTION]... REQUEST...\n", ""},
+        {{u"-h"_qs, u"--bogus"_qs}, 0, "Usage: kelvaro-request [OPTION]... REQUEST...\n", ""},
     };
     for (const auto &c : cases) {
         const ToolRun run = runTool(c.arguments);
@@ -111,6 +120,119 @@ TEST(KelvaroRequestTool, UsageErrorsAndHelp)
         EXPECT_TRUE(run.err.contains(c.errHas)) << what << ": " << run.err.constData();
         if (c.errHas.isEmpty()) {
             EXPECT_EQ(run.err, QByteArray()) << what;
+        }
+    }
+}
+
+// Why an exchange failed goes into the log, and with --verbose on stderr as well; the debug
+// detail only when asked for, QT_LOGGING_RULES having the last word. The reply line on stdout
+// and the status never change, not even when the log cannot be written.
+TEST(KelvaroRequestTool, ReasonsGoToTheLogAndWithVerboseToStderr)
+{
+    ScriptedServer server;
+    ASSERT_TRUE(server.isListening());
+    server.setDefaultScript(ScriptedServer::reply(ok("Version=2")));
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const QByteArray closed = "127.0.0.1:" + QByteArray::number(probe.serverPort());
+    probe.close();
+    const QByteArray refusedReason =
+        "kelvaro.transport: no connection to " + closed + " - Connection refused";
+    const QByteArray detail = "kelvaro.transport: reply of " +
+                              QByteArray::number(ok("Version=2").size()) + " bytes from 127.0.0.1:";
+
+    const struct
+    {
+        const char *what;
+        bool refused;
+        bool verbose;
+        std::vector<std::pair<QString, QString>> environment;
+        QByteArray errHas; // empty: stderr holds no kelvaro category's message
+        QByteArray logHas; // empty: no log is written
+        QByteArray logLacks;
+        bool blockedLog = false; // the state folder is a file
+    } cases[] = {
+        {"refused", true, false, {}, {}, "warning " + refusedReason, detail},
+        {"refused, verbose",
+         true,
+         true,
+         {},
+         "kelvaro-request: " + refusedReason,
+         "warning " + refusedReason,
+         detail},
+        {"reply, verbose", false, true, {}, {}, {}, {}},
+        {"reply, verbose, KELVARO_LOG=debug",
+         false,
+         true,
+         {{u"KELVARO_LOG"_qs, u"debug"_qs}},
+         "kelvaro-request: " + detail,
+         "debug " + detail,
+         {}},
+        {"reply, verbose, rules",
+         false,
+         true,
+         {{u"QT_LOGGING_RULES"_qs, u"kelvaro.transport.debug=true"_qs}},
+         "kelvaro-request: " + detail,
+         "debug " + detail,
+         {}},
+        {"reply, verbose, KELVARO_LOG=debug but rules against",
+         false,
+         true,
+         {{u"KELVARO_LOG"_qs, u"debug"_qs},
+          {u"QT_LOGGING_RULES"_qs, u"kelvaro.transport.debug=false"_qs}},
+         {},
+         {},
+         {}},
+        {"refused, verbose, log blocked",
+         true,
+         true,
+         {},
+         "kelvaro-request: " + refusedReason,
+         {},
+         {},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir scratch;
+        ASSERT_TRUE(scratch.isValid());
+        const QString state = scratch.filePath(u"state"_qs);
+        if (c.blockedLog) {
+            QFile blocker(state);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_STATE_HOME"_qs, state);
+        environment.remove(u"KELVARO_LOG"_qs);
+        environment.remove(u"QT_LOGGING_RULES"_qs);
+        for (const auto &[name, value] : c.environment)
+            environment.insert(name, value);
+        QStringList arguments;
+        if (c.verbose)
+            arguments << u"--verbose"_qs;
+        arguments << (c.refused ? u"http://"_qs + QString::fromLatin1(closed) : server.address()) +
+                         u"/?Request=ClientCheckUpdate"_qs;
+
+        const ToolRun run = runTool(arguments, environment);
+        EXPECT_EQ(run.exitCode, c.refused ? 1 : 0);
+        EXPECT_EQ(run.out, c.refused ? QByteArray("\n") : QByteArray("Version=2\n"));
+        if (c.errHas.isEmpty()) {
+            EXPECT_FALSE(run.err.contains("kelvaro.")) << run.err.constData();
+        } else {
+            EXPECT_TRUE(run.err.contains(c.errHas)) << run.err.constData();
+        }
+
+        QFile log(state + u"/Quorvane/Relicor/kelvaro.log"_qs);
+        if (c.logHas.isEmpty()) {
+            EXPECT_FALSE(log.exists());
+        } else {
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            const QByteArray text = log.readAll();
+            EXPECT_TRUE(text.contains(" kelvaro-request[")) << text.constData();
+            EXPECT_TRUE(text.contains(c.logHas)) << text.constData();
+            if (!c.logLacks.isEmpty()) {
+                EXPECT_FALSE(text.contains(c.logLacks)) << text.constData();
+            }
         }
     }
 }

@@ -44,11 +44,14 @@ protected:
         ASSERT_TRUE(server.isListening());
     }
 
-    ToolRun run(const QStringList &arguments)
+    // stateHome: the state folder the tool writes its log into, when not the tests' own.
+    ToolRun run(const QStringList &arguments, const QString &stateHome = {})
     {
         QProcess tool;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("KELVARO_PERMISSION_SERVER"), server.address());
+        if (!stateHome.isEmpty())
+            environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
         tool.setProcessEnvironment(environment);
         QElapsedTimer clock;
         clock.start();
@@ -245,6 +248,39 @@ TEST_F(KelvaroUnlockTool, NothingToDoIsStatusTwoWithAClearMessage)
         EXPECT_TRUE(result.err.startsWith(c.message)) << result.err.toStdString();
     }
     EXPECT_EQ(server.connectionCount(), 0);
+}
+
+// --verbose prints on stderr why a document failed, as the log records it; what is printed on
+// stdout and the status stay the same.
+TEST_F(KelvaroUnlockTool, VerboseAddsTheReasonsOnStderrAndChangesNothingElse)
+{
+    const QString path = document(u"docs/refused.pdf"_qs, "DOC-D", "12_GUID-D");
+    server.setDefaultScript(
+        ScriptedServer::reply("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n"));
+    const QString reasons[] = {
+        u"kelvaro.transport: the reply from 127.0.0.1:"_qs + QString::number(server.port()) +
+            u" was refused after 55 bytes - the server answered with status 503 Service "
+            "Unavailable"_qs,
+        u"kelvaro.unlock: \"refused.pdf\" - no reply from the permission server"_qs,
+        u"kelvaro.unlock: \"refused.pdf\" was not unlocked: result code 5"_qs,
+    };
+
+    const ToolRun plain = run({path}, dir.filePath(u"plain"_qs));
+    const ToolRun verbose = run({u"--verbose"_qs, path}, dir.filePath(u"verbose"_qs));
+    EXPECT_EQ(plain.exitCode, 1);
+    EXPECT_EQ(verbose.exitCode, plain.exitCode);
+    EXPECT_EQ(verbose.out, plain.out);
+    EXPECT_FALSE(plain.err.contains(u"kelvaro."_qs)) << plain.err.toStdString();
+    for (const QString &reason : reasons) {
+        EXPECT_TRUE(verbose.err.contains(u"kelvaro-unlock: "_qs + reason))
+            << verbose.err.toStdString();
+        for (const QString &state : {u"plain"_qs, u"verbose"_qs}) {
+            QFile log(dir.filePath(state + u"/Quorvane/Relicor/kelvaro.log"_qs));
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << state.toStdString();
+            const QString text = QString::fromUtf8(log.readAll());
+            EXPECT_TRUE(text.contains(u"] warning "_qs + reason)) << text.toStdString();
+        }
+    }
 }
 
 TEST_F(KelvaroUnlockTool, HelpAndVersion)

@@ -1,0 +1,71 @@
+#include "logging/LogFile.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMutex>
+#include <QThread>
+
+namespace {
+// Writers hold the lock only to write one line: one that holds it longer has hung (or died), and
+// its lock is broken after StaleLockMs. An append waits for the lock at most LockWaitMs.
+constexpr int StaleLockMs = 1000;
+constexpr int LockWaitMs = 1500;
+
+// Takes the lock file, trying again every millisecond or two: QLockFile's own wait sleeps ever
+// longer between tries, so that several writers in a row would run out of time.
+bool takeLock(QLockFile &lock)
+{
+    lock.setStaleLockTime(StaleLockMs);
+    const QDeadlineTimer deadline(LockWaitMs);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::usleep(1500);
+    }
+    return true;
+}
+
+// The threads of one program write one at a time; the lock file keeps programs apart.
+QMutex &programWriters()
+{
+    static auto *mutex = new QMutex; // still there while statics go
+    return *mutex;
+}
+} // namespace
+
+LogFile::LogFile(QString filePath, qint64 maxBytes)
+    : m_filePath(std::move(filePath))
+    , m_maxBytes(qMax<qint64>(maxBytes, 2))
+{}
+
+bool LogFile::append(QByteArray line)
+{
+    if (line.size() >= m_maxBytes)
+        line.truncate(qsizetype(m_maxBytes - 1));
+    line += '\n';
+
+    if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
+        return false;
+    const QMutexLocker programLock(&programWriters());
+    QLockFile lock(m_filePath + QStringLiteral(".lock"));
+    if (!takeLock(lock))
+        return false;
+
+    // The size as it is now, under the lock: another program may have written since.
+    const qint64 size = QFileInfo(m_filePath).size();
+    bool startOver = false;
+    if (size > 0 && size + line.size() > m_maxBytes) {
+        QFile::remove(olderFilePath());
+        // A file that cannot be set aside is begun again, so that it stays bounded.
+        startOver = !QFile::rename(m_filePath, olderFilePath());
+    }
+    QFile file(m_filePath);
+    const QIODevice::OpenMode mode =
+        QIODevice::WriteOnly | (startOver ? QIODevice::Truncate : QIODevice::Append);
+    if (!file.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    return file.write(line) == line.size();
+}

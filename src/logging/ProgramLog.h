@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+// The log the window and the command-line tools write the reasons of failures into, for the
+// user to send to support: one file for all of them, kelvaro.log in the user's state folder
+// (${XDG_STATE_HOME:-~/.local/state}/Quorvane/Relicor on Linux), bounded by LogFile.
+//
+// Each module logs through its own category (kelvaro.transport, kelvaro.scan, ...), at warning
+// level where a failure is decided and at debug level for the detail around it. Warnings are
+// on by default; KELVARO_LOG=debug turns the debug detail of every kelvaro category on, and
+// QT_LOGGING_RULES chooses category by category (it has the last word). What reaches the file:
+// every enabled message of a kelvaro category, and warnings and worse of any other (Qt's own).
+// A line reads "2026-12-13T08:30:00.123Z kelvaro-unlock[1234] warning kelvaro.transport: ...".
+//
+// Writing the log never changes what a program does: a line that cannot be written is dropped.
+// Messages of other categories still reach the handler that was installed before.
+
+// Where the log is written: UserStateFolder()/Quorvane/Relicor/kelvaro.log.
+QString ProgramLogFilePath();
+
+// The bound of the log file; the older file set aside holds as much again.
+inline constexpr qint64 ProgramLogMaxBytes = 256 * 1024;
+
+// Installs the log for this program's lifetime (the window and each tool make one at the start
+// of main) and removes it again when destroyed. One at a time.
+class ProgramLog
+{
+public:
+    struct Options
+    {
+        // Also prints the kelvaro categories' messages on stderr ("<program>: <category>:
+        // <message>"): the tools' --verbose. Otherwise they go only into the file.
+        bool echoToStderr = false;
+        // The file; empty for ProgramLogFilePath().
+        QString filePath;
+        qint64 maxBytes = ProgramLogMaxBytes;
+    };
+
+    explicit ProgramLog(const QString &program);
+    ProgramLog(const QString &program, const Options &options);
+    ~ProgramLog();
+    ProgramLog(const ProgramLog &) = delete;
+    ProgramLog &operator=(const ProgramLog &) = delete;
+
+    // Turns the echo on stderr on or off (a tool learns of --verbose after it has begun).
+    void setEchoToStderr(bool echo);
+};

@@ -1,0 +1,184 @@
+// The bounded log file: rotation, its bound, several writers at once, and a log that cannot be
+// written.
+#include "LogReading.h"
+
+#include "logging/LogFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QByteArray numberedLine(int writer, int n)
+{
+    // 60 bytes and its newline, whatever the numbers.
+    QByteArray line = "writer-" + QByteArray::number(writer) + " line-" +
+                      QByteArray::number(n).rightJustified(5, '0') + ' ';
+    return line.leftJustified(60, 'x');
+}
+
+class LogFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("state/Quorvane/Relicor/kelvaro.log"));
+};
+
+TEST_F(LogFileTest, AFullLogIsSetAsideOnceAndBothFilesStayWithinTheBound)
+{
+    LogFile log(path, 1000);
+    for (int n = 0; n < 100; ++n)
+        ASSERT_TRUE(log.append(numberedLine(0, n))) << n;
+
+    EXPECT_LE(QFileInfo(path).size(), 1000);
+    EXPECT_LE(QFileInfo(log.olderFilePath()).size(), 1000);
+    // Nothing is lost at the last rotation: the older file ends just before the log begins,
+    // and the log ends with the last line written.
+    const QList<QByteArray> older = LogLines(log.olderFilePath());
+    const QList<QByteArray> newer = LogLines(path);
+    ASSERT_FALSE(older.isEmpty());
+    ASSERT_FALSE(newer.isEmpty());
+    EXPECT_EQ(newer.last(), numberedLine(0, 99));
+    const int firstNewer = newer.first().mid(14, 5).toInt();
+    EXPECT_EQ(older.last(), numberedLine(0, firstNewer - 1));
+    // 16 lines of 61 bytes fit in 1000: the older file is full, the log holds the rest.
+    EXPECT_EQ(older.size(), 16);
+    EXPECT_EQ(newer.size(), 100 % 16);
+    // One older file only, and no lock left behind.
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
+              (QStringList{u"kelvaro.log"_qs, u"kelvaro.log.1"_qs}));
+}
+
+TEST_F(LogFileTest, ALineLongerThanTheBoundIsCutToIt)
+{
+    LogFile log(path, 100);
+    ASSERT_TRUE(log.append(QByteArray(500, 'a')));
+    EXPECT_EQ(QFileInfo(path).size(), 100);
+    ASSERT_TRUE(log.append("short"));
+    EXPECT_EQ(ReadLog(path), "short\n");
+    EXPECT_EQ(ReadLog(log.olderFilePath()), QByteArray(99, 'a') + '\n');
+}
+
+TEST_F(LogFileTest, TheFileIsForItsOwnerOnly)
+{
+    LogFile log(path, 1000);
+    ASSERT_TRUE(log.append("one"));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                               QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+}
+
+TEST_F(LogFileTest, ALogThatCannotBeWrittenSaysSoAndLeavesNothing)
+{
+    // Where the log's folder should be stands a file.
+    const QString blocker = dir.filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    LogFile log(blocker + QStringLiteral("/Relicor/kelvaro.log"), 1000);
+    EXPECT_FALSE(log.append("lost"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{u"blocker"_qs});
+}
+
+constexpr int WriterLines = 150;
+
+// One writer, run as a program of its own by the test below: this test program started again
+// with KELVARO_LOG_WRITER="<log>;<writer>;<bound>". Skipped in a test run.
+TEST(LogFileWriterProgram, WritesItsLines)
+{
+    const QStringList job = qEnvironmentVariable("KELVARO_LOG_WRITER").split(u';');
+    if (job.size() != 3)
+        GTEST_SKIP() << "started only by WritersAtTheSameTimeNeitherMixNorLoseLines";
+    LogFile log(job[0], job[2].toLongLong());
+    for (int n = 0; n < WriterLines; ++n)
+        ASSERT_TRUE(log.append(numberedLine(job[1].toInt(), n))) << n;
+}
+
+// Writers of their own, as the window and a tool are (programs), and the threads of one
+// program: every line arrives whole and in its writer's order, and with a small bound both
+// files stay within it.
+TEST_F(LogFileTest, WritersAtTheSameTimeNeitherMixNorLoseLines)
+{
+    constexpr int Writers = 3;
+    const struct
+    {
+        bool programs;
+        qint64 bound;
+        bool everyLineKept;
+    } cases[] = {{true, 1024 * 1024, true},
+                 {true, 2000, false},
+                 {false, 1024 * 1024, true},
+                 {false, 2000, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.programs ? "programs" : "threads") << ", bound " << c.bound);
+        QDir(dir.filePath(QStringLiteral("state"))).removeRecursively();
+        if (c.programs) {
+            std::vector<std::unique_ptr<QProcess>> writers;
+            for (int w = 0; w < Writers; ++w) {
+                auto writer = std::make_unique<QProcess>();
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.insert(u"KELVARO_LOG_WRITER"_qs, path + u';' + QString::number(w) +
+                                                                 u';' + QString::number(c.bound));
+                writer->setProcessEnvironment(environment);
+                writer->start(QCoreApplication::applicationFilePath(),
+                              {u"--gtest_filter=LogFileWriterProgram.WritesItsLines"_qs});
+                writers.push_back(std::move(writer));
+            }
+            for (const auto &writer : writers) {
+                ASSERT_TRUE(writer->waitForFinished(60000));
+                EXPECT_EQ(writer->exitCode(), 0) << writer->readAll().constData();
+            }
+        } else {
+            std::vector<std::thread> threads;
+            for (int w = 0; w < Writers; ++w)
+                threads.emplace_back([&, w] {
+                    LogFile log(path, c.bound);
+                    for (int n = 0; n < WriterLines; ++n)
+                        log.append(numberedLine(w, n));
+                });
+            for (std::thread &t : threads)
+                t.join();
+        }
+
+        const LogFile log(path, c.bound);
+        const QList<QByteArray> lines = LogLines(log.olderFilePath()) + LogLines(path);
+        static const QRegularExpression whole(u"^writer-(\\d) line-(\\d{5}) x+$"_qs);
+        int last[Writers] = {-1, -1, -1};
+        for (const QByteArray &line : lines) {
+            const QRegularExpressionMatch m = whole.match(QString::fromLatin1(line));
+            ASSERT_TRUE(m.hasMatch() && line.size() == 60) << line.constData();
+            const int w = m.captured(1).toInt();
+            const int n = m.captured(2).toInt();
+            EXPECT_GT(n, last[w]) << line.constData();
+            last[w] = n;
+        }
+        if (c.everyLineKept) {
+            EXPECT_EQ(lines.size(), Writers * WriterLines);
+            for (int w = 0; w < Writers; ++w)
+                EXPECT_EQ(last[w], WriterLines - 1) << "the last line of writer " << w;
+        } else {
+            EXPECT_LE(QFileInfo(path).size(), c.bound);
+            EXPECT_LE(QFileInfo(log.olderFilePath()).size(), c.bound);
+            // The last line written of all is one writer's last.
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_EQ(lines.last().mid(9, 11), "line-00149 ");
+        }
+        EXPECT_FALSE(QFileInfo::exists(path + u".lock"_qs));
+    }
+}
+
+} // namespace
