@@ -497,7 +497,9 @@ TEST_F(ServerTransportTest, ConnectLimitEndsAHangingConnect)
     EXPECT_EQ(SendServerRequest(
                   client, u"http://127.0.0.1:%1/?Request=ClientCheckUpdate"_qs.arg(dead.port())),
               QString());
-    EXPECT_GE(clock.elapsed(), 300);
+    // Both clocks round and start apart by a little, so the lower bound keeps some slack: it
+    // only shows that the attempt waited for its limit instead of failing at once.
+    EXPECT_GE(clock.elapsed(), 250);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(InProcess);
 }
