@@ -1,25 +1,11 @@
 #include "docscan/DocumentIdentifiers.h"
 
+#include "codepage/SystemCodePage.h"
 #include "docscan/MarkerScanner.h"
 
-#include <array>
 #include <memory>
 
 namespace {
-
-// Windows-1252 stands in for the ANSI code page. 0x80 to 0x9F differ from Latin-1; the five
-// bytes the code page leaves undefined keep their own code, as Windows' conversion does.
-constexpr std::array<char16_t, 32> Windows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QChar windows1252Char(unsigned char byte)
-{
-    if (byte >= 0x80 && byte <= 0x9F)
-        return QChar(Windows1252High[byte - 0x80]);
-    return QChar(char16_t(byte));
-}
 
 enum class ValueRead { Absent, Found, Failed };
 
@@ -61,6 +47,8 @@ ValueRead readValue(const DocumentOpener &open, const QString &filename, QByteAr
     const std::unique_ptr<DocumentFile> file = open(filename);
     if (!file || !file->seek(markerAt) || !holdsMarker(*file, marker))
         return ValueRead::Failed;
+    // Bytes from 0x80 up are characters of the system's code page.
+    const SystemCodePage &codePage = CurrentCodePage();
     // Small reads: the value is short, and its bound keeps this loop finite.
     const qsizetype chunkSize = qMin<qsizetype>(blockSize, 512);
     const std::unique_ptr<char[]> chunk(new char[static_cast<size_t>(chunkSize)]);
@@ -79,7 +67,7 @@ ValueRead readValue(const DocumentOpener &open, const QString &filename, QByteAr
             }
             if (value.size() == MaxIdentifierLength)
                 return ValueRead::Failed;
-            value.append(windows1252Char(byte));
+            value.append(byte < 0x80 ? QChar(char16_t(byte)) : codePage.identifierChar(byte));
         }
         if (slash)
             break;

@@ -1,8 +1,7 @@
 #include "hostinfo/HostInfo.h"
 
 #include "hostinfo/PlatformPaths.h"
-#include "version/VersionRecord.h"
-#include "version/VersionResource.h"
+#include "version/VersionResourceReader.h"
 
 #include <utility>
 
@@ -93,11 +92,11 @@ QString FormatFileVersion(const QString &fmt, const std::array<quint16, 4> &vers
 
 QString GetFileVersion(const QString &FileName, const QString &fmt)
 {
-    const std::optional<QByteArray> record =
-        FileName.isEmpty() ? ReadOwnVersionRecord() : ReadVersionRecord(FileName);
-    if (!record)
+    const VersionResourceReader &reader = CurrentVersionResourceReader();
+    const std::optional<QByteArray> resource = reader.read(FileName);
+    if (!resource)
         return {};
-    const std::optional<FixedFileInfo> fixed = VersionResource(*record).fixedFileInfo();
+    const std::optional<FixedFileInfo> fixed = reader.fixedFileInfo(*resource);
     if (!fixed)
         return {};
     return FormatFileVersion(fmt, fixed->fileVersion);

@@ -1,33 +1,13 @@
 #include "settings/TextResources.h"
 
+#include "codepage/SystemCodePage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <array>
-
 namespace {
-
-// Windows-1252 differs from Latin-1 in 0x80-0x9F only. The five bytes it
-// leaves undefined map to the control characters of the same number, as
-// Windows' own conversion does.
-constexpr std::array<char16_t, 32> Cp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString fromWindows1252(QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = (b >= 0x80 && b <= 0x9F) ? QChar(Cp1252High[b - 0x80]) : QChar(b);
-    }
-    return text;
-}
 
 QString decode(QStringConverter::Encoding encoding, QByteArrayView bytes)
 {
@@ -46,14 +26,8 @@ QString decodeText(QByteArrayView bytes)
     if (bytes.startsWith("\xFE\xFF"))
         return decode(QStringConverter::Utf16BE, bytes.sliced(2));
 
-    // No mark: the locale's encoding (UTF-8) when the bytes are valid UTF-8,
-    // else the Western code page files made on Windows are written in.
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
-                                                    QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return fromWindows1252(bytes);
+    // No mark: the system's code page says.
+    return CurrentCodePage().textWithoutMark(bytes);
 }
 
 QStringList splitLines(const QString &text)

@@ -11,12 +11,11 @@ inline const QString HelpLoadError =
 
 // Reads a text file into Container, one entry per line; a line ends at CR LF,
 // a lone LF or a lone CR. A byte-order mark (UTF-8, UTF-16 LE or BE) chooses
-// the decoding; without one the bytes are read as UTF-8 when they are valid
-// UTF-8, else as Windows-1252 (files written on Windows in its Western code
-// page). A relative name is resolved against the current working directory.
-// When no file has exactly that name, one whose name differs only in letter
-// case is taken, as the file systems of the program's other home do.
-// Returns false (Container untouched) when the file cannot be read.
+// the decoding; without one the system's code page reads them (on Linux: UTF-8
+// when they are valid UTF-8, else Windows-1252, see codepage/). A relative name is resolved against
+// the current working directory. When no file has exactly that name, one whose name differs only in
+// letter case is taken, as the file systems of the program's other home do. Returns false
+// (Container untouched) when the file cannot be read.
 bool LoadText(const QString &FileName, QStringList &Container);
 
 // The language is Danish when the setting, with A-Z lowered, is "danish".

@@ -1,7 +1,6 @@
 #include "version/TVersionInfo.h"
 
-#include "version/VersionRecord.h"
-#include "version/VersionResource.h"
+#include "version/VersionResourceReader.h"
 
 #include <QtEndian>
 
@@ -9,7 +8,7 @@
 
 void TVersionInfo::GetVersionInfo()
 {
-    ReadRecord(ReadOwnVersionRecord());
+    ReadRecord(QString());
 }
 
 QString TVersionInfo::StringTablePrefix(const std::optional<QByteArray> &translation)
@@ -36,16 +35,18 @@ QString TVersionInfo::StringTablePrefix(const std::optional<QByteArray> &transla
 
 void TVersionInfo::GetVersionInfo(const QString &FileName)
 {
-    ReadRecord(ReadVersionRecord(FileName));
+    // An empty name names no file here; the running program is GetVersionInfo().
+    if (!FileName.isEmpty())
+        ReadRecord(FileName);
 }
 
-void TVersionInfo::ReadRecord(const std::optional<QByteArray> &record)
+void TVersionInfo::ReadRecord(const QString &fileName)
 {
-    if (!record)
+    const VersionResourceReader &reader = CurrentVersionResourceReader();
+    const std::optional<QByteArray> resource = reader.read(fileName);
+    if (!resource)
         return;
-    const VersionResource resource(*record);
-    const QString prefix =
-        StringTablePrefix(resource.queryValue(QStringLiteral("\\VarFileInfo\\Translation")));
+    const QString prefix = StringTablePrefix(reader.translations(*resource));
 
     const std::pair<QString *, const char *> names[] = {
         {&FCompanyName, "CompanyName"},           {&FFileDescription, "FileDescription"},
@@ -57,7 +58,8 @@ void TVersionInfo::ReadRecord(const std::optional<QByteArray> &record)
         {&FSupportAddress, "SupportAddress"},     {&FLicenseInformation, "LicenseInformation"},
     };
     for (const auto &[field, name] : names) {
-        if (std::optional<QString> value = resource.queryString(prefix + QLatin1String(name)))
+        if (std::optional<QString> value =
+                reader.stringValue(*resource, prefix + QLatin1String(name)))
             *field = std::move(*value);
     }
 }

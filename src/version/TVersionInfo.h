@@ -56,7 +56,7 @@ public:
     QString LicenseInformation() const { return FLicenseInformation; }
 
 private:
-    void ReadRecord(const std::optional<QByteArray> &record);
+    void ReadRecord(const QString &fileName);
 
     QString FCompanyName;
     QString FFileDescription;

@@ -96,11 +96,35 @@ public:
     }
 };
 
+// A string of a resource script: a quote doubled, a backslash and the line breaks as escapes.
 QString quoted(const QString &text)
 {
-    QString out = text;
-    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += QStringLiteral("\"\"");
+            break;
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
 }
 
 QString versionText(const std::array<quint16, 4> &v)
@@ -224,8 +248,9 @@ std::optional<QByteArray> EncodeVersionRecord(const VersionRecordSource &source,
 
 QByteArray VersionRecordToResourceScript(const VersionRecordSource &source)
 {
-    // The texts are UTF-8 ("©"): the resource compiler reads them so only when told.
-    QString rc = QStringLiteral("#pragma code_page(65001)\n");
+    QString rc;
+    // The script is UTF-8; the resource compiler takes the strings as such only when told.
+    rc += QStringLiteral("#pragma code_page(65001)\n");
     rc += QStringLiteral("1 VERSIONINFO\n");
     rc += QStringLiteral("FILEVERSION ") + versionText(source.fileVersion) + QLatin1Char('\n');
     rc +=

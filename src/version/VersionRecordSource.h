@@ -38,6 +38,6 @@ std::optional<VersionRecordSource> ParseVersionRecordSource(const QByteArray &js
 // message in *error when a block outgrows its 16-bit length.
 std::optional<QByteArray> EncodeVersionRecord(const VersionRecordSource &source, QString *error);
 
-// The VERSIONINFO statement of a Windows resource script: UTF-8 text, whose first line tells the
-// resource compiler so.
+// The VERSIONINFO statement of a Windows resource script: UTF-8 text that says so first
+// ("#pragma code_page(65001)"), strings escaped for the resource compiler.
 QByteArray VersionRecordToResourceScript(const VersionRecordSource &source);

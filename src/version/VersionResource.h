@@ -1,17 +1,12 @@
 #pragma once
 
+#include "version/VersionResourceReader.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <array>
 #include <optional>
-
-// The numbers of a version record's fixed-information block.
-struct FixedFileInfo
-{
-    std::array<quint16, 4> fileVersion{};    // major, minor, release, build
-    std::array<quint16, 4> productVersion{}; // the same for the product
-};
 
 // A version record in the binary layout of the Windows version resource
 // (VS_VERSIONINFO): nested blocks, each a 16-bit total length, value length and

@@ -1,5 +1,5 @@
 #include "hostinfo/HostInfo.h"
-#include "version/VersionRecord.h"
+#include "version/VersionResourceReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -105,7 +105,7 @@ TEST_F(FileWithoutRecord, GivesAnEmptyText)
     };
     for (const QString &path : paths) {
         EXPECT_EQ(GetFileVersion(path, Dotted), QString()) << path.toStdString();
-        EXPECT_EQ(ReadVersionRecord(path), std::nullopt) << path.toStdString();
+        EXPECT_EQ(CurrentVersionResourceReader().read(path), std::nullopt) << path.toStdString();
     }
 }
 
@@ -113,7 +113,8 @@ TEST_F(FileWithoutRecord, TruncatedProgramsGiveAnEmptyText)
 {
     const QByteArray whole = fixtureBytes();
     ASSERT_GT(whole.size(), 4096);
-    ASSERT_TRUE(ReadVersionRecord(write(QStringLiteral("whole"), whole)).has_value());
+    ASSERT_TRUE(
+        CurrentVersionResourceReader().read(write(QStringLiteral("whole"), whole)).has_value());
     // Cut in the header, inside the program, and just before the section table at the end.
     for (const qsizetype size : {qsizetype(4), qsizetype(63), qsizetype(64), whole.size() / 2,
                                  whole.size() - 64, whole.size() - 1}) {

@@ -1,4 +1,5 @@
 #include "settings/TextResources.h"
+#include "fakes/FakeCodePage.h"
 #include "settings/HelpLinks.h"
 
 #include <QCoreApplication>
@@ -142,6 +143,20 @@ TEST_P(DecodeTable, DecodesAndSplits)
     QStringList lines{"old content"};
     ASSERT_TRUE(LoadText("text.txt", lines));
     EXPECT_EQ(lines, c.lines);
+}
+
+// Without a mark the system's code page reads the bytes; a mark decides by itself.
+TEST_F(InWorkDir, TextWithoutMarkGoesThroughTheSystemCodePage)
+{
+    const FakeCodePage codePage;
+    const ScopedCodePage scope(codePage);
+    QStringList lines;
+    writeBytes("plain.txt", "one\r\ntwo");
+    ASSERT_TRUE(LoadText("plain.txt", lines));
+    EXPECT_EQ(lines, QStringList{"fake:8"});
+    writeBytes("marked.txt", "\xEF\xBB\xBFone\r\ntwo");
+    ASSERT_TRUE(LoadText("marked.txt", lines));
+    EXPECT_EQ(lines, (QStringList{"one", "two"}));
 }
 
 static QByteArray utf16le(const QString &s)

@@ -227,4 +227,28 @@ TEST(VersionRecordSource, ResourceScriptOfTheProgramsRecord)
     EXPECT_TRUE(rc.contains(QStringLiteral("VALUE \"Translation\", 0x0409, 1252\n")));
 }
 
+TEST(VersionRecordSource, ResourceScriptIsUtf8AndEscapesItsStrings)
+{
+    const QByteArray json = R"({
+        "fileVersion": "1.2.3.4", "productVersion": "1.2.3.4",
+        "translations": [ { "language": "0406", "codePage": "04E4" } ],
+        "stringTables": { "040604E4": {
+            "ProductName": "Kelvaro \"Æblegrød\" €",
+            "Comments": "C:\\Programmer\\Kelvaro\nsecond line\ttab"
+        } }
+    })";
+    const std::optional<VersionRecordSource> source = ParseVersionRecordSource(json, nullptr);
+    ASSERT_TRUE(source.has_value());
+    const QByteArray rc = VersionRecordToResourceScript(*source);
+    EXPECT_TRUE(rc.startsWith("#pragma code_page(65001)\n")) << rc.toStdString();
+    EXPECT_TRUE(rc.contains("VALUE \"ProductName\", \"Kelvaro \"\"\xC3\x86"
+                            "blegr\xC3\xB8"
+                            "d\"\" "
+                            "\xE2\x82\xAC\"\n"))
+        << rc.toStdString();
+    EXPECT_TRUE(rc.contains(R"(VALUE "Comments", "C:\\Programmer\\Kelvaro\nsecond line\ttab")"))
+        << rc.toStdString();
+    EXPECT_TRUE(rc.contains("VALUE \"Translation\", 0x0406, 1252\n"));
+}
+
 } // namespace
