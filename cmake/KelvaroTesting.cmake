@@ -1,7 +1,8 @@
 # kelvaro_add_gtest(NAME <name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
 #                   [TIMEOUT <seconds>])
 #
-# One GoogleTest executable whose cases ctest discovers one by one. The shared
+# One GoogleTest executable whose cases ctest discovers one by one (on Windows, one ctest test
+# per executable, run under Wine). The shared
 # main (tests/support) creates a QApplication on the offscreen platform, so
 # widget tests need no display.
 #
@@ -52,6 +53,16 @@ function(kelvaro_add_gtest)
 
     set(environment "QT_QPA_PLATFORM=offscreen" "KELVARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
         ${KELVARO_SANITIZER_TEST_ENVIRONMENT})
+    if(WIN32)
+        # Under Wine each start of a program costs far more than on Linux: one ctest test per
+        # program, which runs all its cases (through CMAKE_CROSSCOMPILING_EMULATOR). The static
+        # program carries the offscreen platform it runs on.
+        qt_import_plugins(${ARG_NAME} INCLUDE Qt6::QOffscreenIntegrationPlugin)
+        add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+        set_tests_properties(${ARG_NAME} PROPERTIES
+            LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 900)
+        return()
+    endif()
     gtest_discover_tests(${ARG_NAME}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60

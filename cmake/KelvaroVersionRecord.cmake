@@ -20,10 +20,18 @@ function(kelvaro_add_version_record target source)
         set(kind cpp)
         set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_record.cpp)
     endif()
+    # A cross build runs the build machine's generator (KelvaroHostTools.cmake).
+    if(CMAKE_CROSSCOMPILING)
+        set(generator ${KELVARO_HOST_VERSION_RECORD})
+        set(generator_depends kelvaro_host_tools ${KELVARO_HOST_VERSION_RECORD})
+    else()
+        set(generator kelvaro-version-record)
+        set(generator_depends kelvaro-version-record)
+    endif()
     add_custom_command(
         OUTPUT ${generated}
-        COMMAND kelvaro-version-record ${kind} ${record_source} ${generated}
-        DEPENDS kelvaro-version-record ${record_source}
+        COMMAND ${generator} ${kind} ${record_source} ${generated}
+        DEPENDS ${generator_depends} ${record_source}
         COMMENT "Version record of ${target}"
         VERBATIM)
     target_sources(${target} PRIVATE ${generated})

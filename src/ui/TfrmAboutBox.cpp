@@ -1,5 +1,6 @@
 #include "ui/TfrmAboutBox.h"
 
+#include "ui/pictures/Pictures.h"
 #include "version/TVersionInfo.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSvgRenderer>
 
 static void initAboutBoxPictures()
 {
@@ -57,25 +57,23 @@ protected:
 };
 
 // A picture drawn from an SVG file, scaled proportionally into the widget.
-class SvgPicture : public QWidget
+class Picture : public QWidget
 {
 public:
-    SvgPicture(const QString &file, QWidget *parent)
+    Picture(const QString &picture, QWidget *parent)
         : QWidget(parent)
-        , m_renderer(file, this)
-    {
-        m_renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-    }
+        , m_picture(picture)
+    {}
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        m_renderer.render(&painter, rect());
+        PaintPicture(painter, m_picture, QRectF(rect()), Qt::KeepAspectRatio);
     }
 
 private:
-    QSvgRenderer m_renderer;
+    QString m_picture;
 };
 
 QFont arial(int pixelSize, bool bold)
@@ -123,11 +121,11 @@ void TfrmAboutBox::buildControls()
     JvGradient1->setObjectName(QStringLiteral("JvGradient1"));
     JvGradient1->setGeometry(0, 0, 130, ClientHeight);
 
-    Image1 = new SvgPicture(QStringLiteral(":/kelvaro/about/about-product.svg"), JvGradient1);
+    Image1 = new Picture(QStringLiteral(":/kelvaro/about/about-product"), JvGradient1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(6, 5, 119, 118);
 
-    Image2 = new SvgPicture(QStringLiteral(":/kelvaro/about/about-publisher.svg"), JvGradient1);
+    Image2 = new Picture(QStringLiteral(":/kelvaro/about/about-publisher"), JvGradient1);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(2, 128, 127, 121);
 

@@ -1,10 +1,10 @@
 #include "ui/WindowLook.h"
 
+#include "ui/pictures/Pictures.h"
 #include "ui/widgets/WizardPage.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace Look {
@@ -21,9 +21,8 @@ QPixmap picture(const QString &name, QSize size)
 {
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/kelvaro/pictures/%1.svg").arg(name));
     QPainter painter(&pixmap);
-    renderer.render(&painter);
+    PaintPicture(painter, QStringLiteral(":/kelvaro/pictures/") + name, QRectF(pixmap.rect()));
     return pixmap;
 }
 

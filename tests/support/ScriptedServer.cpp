@@ -1,16 +1,16 @@
 #include "ScriptedServer.h"
 
-#include <QScopeGuard>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <array>
 #include <chrono>
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using boost::system::error_code;
 
 namespace {
 
@@ -90,52 +90,252 @@ ScriptedServer::Script ScriptedServer::reply(const QByteArray &bytes)
     return s;
 }
 
-ScriptedServer::ScriptedServer()
+struct ScriptedServer::Network
 {
-    if (::pipe2(m_wakePipe, O_CLOEXEC) != 0)
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+};
+
+// One accepted connection: reads the request head, then plays its script, one action after
+// the other, each started when the one before has finished.
+struct ScriptedServer::Connection : std::enable_shared_from_this<Connection>
+{
+    Connection(ScriptedServer &server, tcp::socket socket, int index, Script script)
+        : server(server)
+        , socket(std::move(socket))
+        , timer(this->socket.get_executor())
+        , index(index)
+        , script(std::move(script))
+    {}
+
+    void readHead()
+    {
+        socket.async_read_some(asio::buffer(buffer),
+                               [self = shared_from_this()](error_code error, std::size_t n) {
+                                   self->headPiece(error, n);
+                               });
+    }
+
+    void headPiece(error_code error, std::size_t n)
+    {
+        if (error) {
+            server.headRead();
+            finish();
+            return;
+        }
+        const QByteArray piece(buffer.data(), qsizetype(n));
+        seen += piece;
+        server.record(index, piece);
+        if (wanted < 0) {
+            const qsizetype end = seen.indexOf(kHeadEnd);
+            if (end >= 0)
+                wanted = end + kHeadEnd.size() + announcedBodyLength(seen.left(end));
+        }
+        if (wanted < 0 || seen.size() < wanted) {
+            readHead();
+            return;
+        }
+        server.headRead();
+        next();
+    }
+
+    // Runs the next action, or closes when the script has run out.
+    void next()
+    {
+        if (step == script.m_actions.size()) {
+            closeGracefully();
+            return;
+        }
+        const Script::Action &action = script.m_actions[step++];
+        auto self = shared_from_this();
+        switch (action.kind) {
+        case Script::Kind::Send:
+            asio::async_write(socket, asio::buffer(action.bytes.constData(), action.bytes.size()),
+                              [self](error_code error, std::size_t) { self->afterStep(error); });
+            return;
+        case Script::Kind::Stream:
+            // One block of whole copies, sent again and again; the last piece is cut to fit.
+            block.clear();
+            while (!action.bytes.isEmpty() && block.size() < 64 * 1024)
+                block += action.bytes;
+            pattern = action.bytes.size();
+            streamed = 0;
+            streamTotal = action.bytes.isEmpty() ? 0 : action.total;
+            streamOn();
+            return;
+        case Script::Kind::Delay:
+            timer.expires_after(std::chrono::milliseconds(action.ms));
+            timer.async_wait([self](error_code error) { self->afterStep(error); });
+            return;
+        case Script::Kind::HoldOpen:
+            readUntilClosed();
+            return;
+        case Script::Kind::Close:
+            closeGracefully();
+            return;
+        case Script::Kind::Reset: {
+            error_code ignored;
+            socket.set_option(asio::socket_base::linger(true, 0), ignored);
+            finish();
+            return;
+        }
+        }
+    }
+
+    void afterStep(error_code error)
+    {
+        if (error)
+            finish();
+        else
+            next();
+    }
+
+    void streamOn()
+    {
+        if (streamed >= streamTotal) {
+            next();
+            return;
+        }
+        const qint64 offset = streamed % pattern;
+        const std::size_t n =
+            std::size_t(qMin<qint64>(block.size() - offset, streamTotal - streamed));
+        asio::async_write(socket, asio::buffer(block.constData() + offset, n),
+                          [self = shared_from_this()](error_code error, std::size_t written) {
+                              if (error) {
+                                  self->finish();
+                                  return;
+                              }
+                              self->streamed += qint64(written);
+                              self->streamOn();
+                          });
+    }
+
+    // Records what the client sends until it closes (or the server stops).
+    void readUntilClosed()
+    {
+        socket.async_read_some(
+            asio::buffer(buffer), [self = shared_from_this()](error_code error, std::size_t n) {
+                if (error) {
+                    self->timer.cancel();
+                    self->finish();
+                    return;
+                }
+                self->server.record(self->index, QByteArray(self->buffer.data(), qsizetype(n)));
+                self->readUntilClosed();
+            });
+    }
+
+    // Half-closes, then reads until the client closes too (for two seconds at most): closing a
+    // socket with unread input would send a reset that can destroy the reply in flight.
+    void closeGracefully()
+    {
+        error_code ignored;
+        socket.shutdown(tcp::socket::shutdown_send, ignored);
+        timer.expires_after(std::chrono::seconds(2));
+        timer.async_wait([self = shared_from_this()](error_code error) {
+            if (!error)
+                self->finish();
+        });
+        readUntilClosed();
+    }
+
+    void finish()
+    {
+        if (ended)
+            return;
+        ended = true;
+        error_code ignored;
+        socket.close(ignored);
+        server.connectionEnded();
+    }
+
+    ScriptedServer &server;
+    tcp::socket socket;
+    asio::steady_timer timer;
+    const int index;
+    const Script script;
+    std::size_t step = 0;
+    std::array<char, 4096> buffer{};
+    QByteArray seen;
+    qsizetype wanted = -1; // total bytes of head and body, once the head is complete
+    QByteArray block;
+    qint64 pattern = 0;
+    qint64 streamed = 0;
+    qint64 streamTotal = 0;
+    bool ended = false;
+};
+
+ScriptedServer::ScriptedServer()
+    : m_network(std::make_unique<Network>())
+{
+    error_code error;
+    const tcp::endpoint loopback(asio::ip::address_v4::loopback(), 0);
+    m_network->acceptor.open(loopback.protocol(), error);
+    if (!error)
+        m_network->acceptor.bind(loopback, error);
+    if (!error)
+        m_network->acceptor.listen(16, error);
+    if (error)
         return;
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return;
-    const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    socklen_t len = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
-        ::listen(fd, 16) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
-        ::close(fd);
+    m_port = m_network->acceptor.local_endpoint(error).port();
+    if (error) {
+        m_port = 0;
         return;
     }
-    m_port = ntohs(addr.sin_port);
-    m_listenFd = fd;
-    m_acceptThread = std::thread([this] { acceptLoop(); });
+    accept();
+    m_ioThread = std::thread([this] { m_network->io.run(); });
 }
 
 ScriptedServer::~ScriptedServer()
 {
-    if (m_wakePipe[1] >= 0) {
-        const char byte = 0;
-        [[maybe_unused]] const auto written = ::write(m_wakePipe[1], &byte, 1);
-    }
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
-    std::vector<std::thread> workers;
+    // Stops serving at once: connections held open or in a script end with the server.
+    m_network->io.stop();
+    if (m_ioThread.joinable())
+        m_ioThread.join();
+}
+
+void ScriptedServer::accept()
+{
+    m_network->acceptor.async_accept([this](error_code error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted)
+            return;
+        if (!error) {
+            Script script;
+            int index = 0;
+            {
+                std::lock_guard lock(m_mutex);
+                if (!m_queue.empty()) {
+                    script = m_queue.front();
+                    m_queue.erase(m_queue.begin());
+                } else if (m_default) {
+                    script = *m_default;
+                }
+                index = int(m_requests.size());
+                m_requests.append(QByteArray());
+            }
+            std::make_shared<Connection>(*this, std::move(socket), index, std::move(script))
+                ->readHead();
+        }
+        accept();
+    });
+}
+
+void ScriptedServer::headRead()
+{
     {
         std::lock_guard lock(m_mutex);
-        workers.swap(m_workers);
+        ++m_headsRead;
     }
-    for (std::thread &t : workers)
-        t.join();
-    if (m_listenFd >= 0)
-        ::close(m_listenFd);
-    for (int fd : m_wakePipe) {
-        if (fd >= 0)
-            ::close(fd);
+    m_changed.notify_all();
+}
+
+void ScriptedServer::connectionEnded()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_connectionsEnded;
     }
+    m_changed.notify_all();
 }
 
 QString ScriptedServer::address() const
@@ -187,215 +387,8 @@ bool ScriptedServer::waitForEndedConnections(int count, int timeoutMs) const
                               [&] { return m_connectionsEnded >= count; });
 }
 
-void ScriptedServer::acceptLoop()
-{
-    for (;;) {
-        if (!waitFor(m_listenFd, POLLIN))
-            return;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        std::lock_guard lock(m_mutex);
-        Script script;
-        if (!m_queue.empty()) {
-            script = m_queue.front();
-            m_queue.erase(m_queue.begin());
-        } else if (m_default) {
-            script = *m_default;
-        }
-        const int index = int(m_requests.size());
-        m_requests.append(QByteArray());
-        m_workers.emplace_back([this, fd, index, script] { serve(fd, index, script); });
-    }
-}
-
 void ScriptedServer::record(int index, const QByteArray &bytes)
 {
     std::lock_guard lock(m_mutex);
     m_requests[index] += bytes;
-}
-
-// Waits until fd is ready for `events`; false once the server is stopping (or poll fails).
-bool ScriptedServer::waitFor(int fd, short events) const
-{
-    for (;;) {
-        pollfd fds[2] = {{fd, events, 0}, {m_wakePipe[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        return fds[1].revents == 0;
-    }
-}
-
-bool ScriptedServer::pauseFor(int ms) const
-{
-    pollfd wake{m_wakePipe[0], POLLIN, 0};
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              until - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0)
-            return true;
-        const int rc = ::poll(&wake, 1, int(left));
-        if (rc > 0)
-            return false; // the server is stopping
-    }
-}
-
-bool ScriptedServer::readHead(int fd, int index)
-{
-    QByteArray seen;
-    qsizetype wanted = -1; // total bytes of head and body, once the head is complete
-    char buffer[4096];
-    while (wanted < 0 || seen.size() < wanted) {
-        if (!waitFor(fd, POLLIN))
-            return false;
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            return false;
-        const QByteArray piece(buffer, n);
-        seen += piece;
-        record(index, piece);
-        if (wanted < 0) {
-            const qsizetype end = seen.indexOf(kHeadEnd);
-            if (end >= 0)
-                wanted = end + kHeadEnd.size() + announcedBodyLength(seen.left(end));
-        }
-    }
-    return true;
-}
-
-bool ScriptedServer::sendAll(int fd, const QByteArray &bytes) const
-{
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        if (!waitFor(fd, POLLOUT))
-            return false;
-        const ssize_t n = ::send(fd, bytes.constData() + at, size_t(bytes.size() - at),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-                continue;
-            return false;
-        }
-        at += n;
-    }
-    return true;
-}
-
-bool ScriptedServer::sendStream(int fd, const QByteArray &pattern, qint64 total) const
-{
-    if (pattern.isEmpty())
-        return true;
-    // One block of whole copies, sent again and again; the last piece is cut to fit.
-    QByteArray block;
-    while (block.size() < 64 * 1024)
-        block += pattern;
-    qint64 sent = 0;
-    while (sent < total) {
-        const qint64 offset = sent % pattern.size();
-        const qsizetype n = qsizetype(qMin<qint64>(block.size() - offset, total - sent));
-        if (!sendAll(fd, QByteArray::fromRawData(block.constData() + offset, n)))
-            return false;
-        sent += n;
-    }
-    return true;
-}
-
-void ScriptedServer::holdOpen(int fd, int index)
-{
-    char buffer[4096];
-    for (;;) {
-        if (!waitFor(fd, POLLIN))
-            return;
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            return;
-        record(index, QByteArray(buffer, n));
-    }
-}
-
-// Half-closes, then reads until the client closes too (briefly): closing a socket
-// with unread input would send a reset that can destroy the reply in flight.
-void ScriptedServer::closeGracefully(int fd, int index)
-{
-    ::shutdown(fd, SHUT_WR);
-    char buffer[4096];
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              until - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0)
-            break;
-        pollfd fds[2] = {{fd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-        const int rc = ::poll(fds, 2, int(left));
-        if (rc <= 0 || fds[1].revents)
-            break;
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            break;
-        record(index, QByteArray(buffer, n));
-    }
-    ::close(fd);
-}
-
-void ScriptedServer::serve(int fd, int index, Script script)
-{
-    const auto ended = qScopeGuard([this] {
-        {
-            std::lock_guard lock(m_mutex);
-            ++m_connectionsEnded;
-        }
-        m_changed.notify_all();
-    });
-    const bool headRead = readHead(fd, index);
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_headsRead;
-    }
-    m_changed.notify_all();
-    if (!headRead) {
-        ::close(fd);
-        return;
-    }
-    for (const Script::Action &action : script.m_actions) {
-        switch (action.kind) {
-        case Script::Kind::Send:
-            if (!sendAll(fd, action.bytes)) {
-                ::close(fd);
-                return;
-            }
-            break;
-        case Script::Kind::Stream:
-            if (!sendStream(fd, action.bytes, action.total)) {
-                ::close(fd);
-                return;
-            }
-            break;
-        case Script::Kind::Delay:
-            if (!pauseFor(action.ms)) {
-                ::close(fd);
-                return;
-            }
-            break;
-        case Script::Kind::HoldOpen:
-            holdOpen(fd, index);
-            ::close(fd);
-            return;
-        case Script::Kind::Close:
-            closeGracefully(fd, index);
-            return;
-        case Script::Kind::Reset: {
-            const linger hard{1, 0};
-            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-            ::close(fd);
-            return;
-        }
-        }
-    }
-    closeGracefully(fd, index);
 }

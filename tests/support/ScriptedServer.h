@@ -11,7 +11,7 @@
 #include <vector>
 
 // A TCP server on 127.0.0.1 (ephemeral port) that plays scripts, for tests that
-// need exact bytes on the wire.
+// need exact bytes on the wire. Portable (Boost.Asio): the same on Linux and Windows.
 //
 // Each accepted connection takes the next queued Script (or the default one, or,
 // with neither, an empty script that just closes). The server first reads the
@@ -66,7 +66,7 @@ public:
     ScriptedServer(const ScriptedServer &) = delete;
     ScriptedServer &operator=(const ScriptedServer &) = delete;
 
-    bool isListening() const { return m_listenFd >= 0; }
+    bool isListening() const { return m_port != 0; }
     quint16 port() const { return m_port; }
     // "http://127.0.0.1:<port>"
     QString address() const;
@@ -89,19 +89,12 @@ public:
 
 private:
     struct Connection;
-    void acceptLoop();
-    void serve(int fd, int index, Script script);
-    bool waitFor(int fd, short events) const;
-    bool readHead(int fd, int index);
+    struct Network;
+    void accept();
     void record(int index, const QByteArray &bytes);
-    bool pauseFor(int ms) const;
-    bool sendAll(int fd, const QByteArray &bytes) const;
-    bool sendStream(int fd, const QByteArray &pattern, qint64 total) const;
-    void holdOpen(int fd, int index);
-    void closeGracefully(int fd, int index);
+    void headRead();
+    void connectionEnded();
 
-    int m_listenFd = -1;
-    int m_wakePipe[2] = {-1, -1};
     quint16 m_port = 0;
 
     mutable std::mutex m_mutex;
@@ -111,6 +104,7 @@ private:
     QList<QByteArray> m_requests;
     int m_headsRead = 0;
     int m_connectionsEnded = 0;
-    std::vector<std::thread> m_workers;
-    std::thread m_acceptThread;
+    // Every connection is served on one thread that runs the server's I/O.
+    std::unique_ptr<Network> m_network;
+    std::thread m_ioThread;
 };
