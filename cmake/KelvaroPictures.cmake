@@ -10,7 +10,8 @@
 # kelvaro_add_program_icon(<target> <picture.svg>)
 #
 # Gives a Windows program its icon: the picture rendered at the sizes Windows shows, in one .ico
-# file, in a resource script of the program's own.
+# file (the target's property KELVARO_PROGRAM_ICON names it), in a resource script of the
+# program's own.
 include_guard(GLOBAL)
 
 function(kelvaro_add_pictures target qrc)
@@ -87,4 +88,6 @@ function(kelvaro_add_program_icon target svg)
     file(CONFIGURE OUTPUT ${rc} CONTENT "1 ICON \"${ico}\"\n")
     set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${ico})
     target_sources(${target} PRIVATE ${rc})
+    # The installer takes the same icon.
+    set_target_properties(${target} PROPERTIES KELVARO_PROGRAM_ICON ${ico})
 endfunction()
