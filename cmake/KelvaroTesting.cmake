@@ -1,5 +1,10 @@
 # kelvaro_add_gtest(NAME <name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
-#                   [TIMEOUT <seconds>])
+#                   [TIMEOUT <seconds>] [LINUX_ONLY <reason>]
+#                   [NOT_ON_WINDOWS <cases...>])
+#
+# LINUX_ONLY leaves the program out of other platforms' builds (its reason is kept in the global
+# property KELVARO_LINUX_ONLY_TESTS); NOT_ON_WINDOWS names cases (gtest patterns) a Windows run
+# leaves out, each with its reason in a comment beside it.
 #
 # One GoogleTest executable whose cases ctest discovers one by one (on Windows, one ctest test
 # per executable, run under Wine). The shared
@@ -36,7 +41,14 @@ function(kelvaro_add_to_unit_and_gui_tests target)
 endfunction()
 
 function(kelvaro_add_gtest)
-    cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;TIMEOUT;LINUX_ONLY" "SOURCES;LIBS;LABELS;NOT_ON_WINDOWS"
+        ${ARGN})
+    # A program that tests Linux's own backends or needs Linux's fixtures says so, and why; the
+    # Windows build leaves it out.
+    if(ARG_LINUX_ONLY AND NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        set_property(GLOBAL APPEND PROPERTY KELVARO_LINUX_ONLY_TESTS "${ARG_NAME}: ${ARG_LINUX_ONLY}")
+        return()
+    endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
@@ -58,7 +70,12 @@ function(kelvaro_add_gtest)
         # program, which runs all its cases (through CMAKE_CROSSCOMPILING_EMULATOR). The static
         # program carries the offscreen platform it runs on.
         qt_import_plugins(${ARG_NAME} INCLUDE Qt6::QOffscreenIntegrationPlugin)
-        add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+        set(filter "")
+        if(ARG_NOT_ON_WINDOWS)
+            list(JOIN ARG_NOT_ON_WINDOWS ":" excluded)
+            set(filter "--gtest_filter=-${excluded}")
+        endif()
+        add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} ${filter})
         set_tests_properties(${ARG_NAME} PROPERTIES
             LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 900)
         return()

@@ -280,6 +280,8 @@ TEST_F(InWorkDir, ExactNameIsPreferred)
     writeBytes("EULA_DANISH.txt", "upper");
     writeBytes("EULA_Danish.txt", "capital");
     writeBytes("EULA_danish.txt", "lower");
+    if (QDir().entryList({"EULA_*.txt"}, QDir::Files).size() < 3)
+        GTEST_SKIP() << "the file system folds case: the three names are one file";
     QStringList lines;
     ASSERT_TRUE(LoadText("EULA_Danish.txt", lines));
     EXPECT_EQ(lines, QStringList{"capital"});

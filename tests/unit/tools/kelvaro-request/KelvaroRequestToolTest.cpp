@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,11 +30,12 @@ struct ToolRun
 ToolRun runTool(const QStringList &arguments,
                 const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
-    const QString tool = QCoreApplication::applicationDirPath() + u"/kelvaro-request"_qs;
+    const QString tool = QStringLiteral(KELVARO_REQUEST_BINARY);
     EXPECT_TRUE(QFileInfo(tool).isExecutable()) << tool.toStdString();
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(tool, arguments);
+    // Text mode: lines end in "\n" however the platform ends them.
+    process.start(tool, arguments, QIODevice::ReadWrite | QIODevice::Text);
     EXPECT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};

@@ -22,7 +22,9 @@ struct ScanRun
 ScanRun scan(const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(KELVARO_SCAN_BINARY), arguments);
+    // Text mode: lines end in "\n" however the platform ends them.
+    process.start(QStringLiteral(KELVARO_SCAN_BINARY), arguments,
+                  QIODevice::ReadWrite | QIODevice::Text);
     ScanRun run;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return run;
