@@ -1,5 +1,6 @@
 // kelvaro-unlock: unlocks documents as the program's window does, without the window.
 
+#include "docscan/DocumentFile.h"
 #include "docscan/DocumentFilter.h"
 #include "docscan/PrintableText.h"
 #include "logging/ProgramLog.h"
@@ -54,8 +55,9 @@ ${XDG_STATE_HOME:-~/.local/state}/Quorvane/Relicor/kelvaro.log
 (KELVARO_LOG=debug adds the detail around it).
 
 Exit status: 0 when every document was unlocked; 1 when any failed; 2 on a
-usage error, a PATH that does not exist or cannot be read, or when no document
-is found (nothing is sent then).
+usage error, a PATH that does not exist or cannot be read (a file that cannot
+be opened for reading, a folder that cannot be listed), or when no document is
+found. Status 2 is decided before anything is sent: nothing is sent then.
 )";
 
 void printLine(FILE *stream, const QString &line)
@@ -137,6 +139,13 @@ std::optional<QStringList> collectDocuments(const QStringList &paths, QString &e
             return std::nullopt;
         }
         if (!info.isDir()) {
+            // Checked now, so that a PATH that cannot be used ends the run before any request.
+            const QString reason = DocumentOpenError(path);
+            if (!reason.isEmpty()) {
+                error =
+                    QLatin1String("cannot read the file ") + path + QLatin1String(": ") + reason;
+                return std::nullopt;
+            }
             documents.append(info.absoluteFilePath());
             continue;
         }
@@ -221,7 +230,8 @@ int main(int argc, char **argv)
         if (const std::optional<qint32> early =
                 PrepareUnlockRequest(docRec, fileGUID, request, view, dryRunServices))
             return *early;
-        printLine(stdout, request);
+        if (!quiet)
+            printLine(stdout, request);
         return 0;
     };
     UnlockBatch batch(view, dryRun ? UnlockBatch::ProcessFileFunction(showRequest)

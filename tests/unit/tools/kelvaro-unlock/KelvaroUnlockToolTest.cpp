@@ -17,6 +17,9 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace ExpectedStatusLines;
@@ -206,17 +209,36 @@ TEST_F(KelvaroUnlockTool, NamedFileIsTakenAsSelectedAndQuietPrintsOnlyTheOutcome
     EXPECT_EQ(server.connectionCount(), 0);
 }
 
+// A dry run prints the processing page's lines with the request in place of the exchange;
+// --quiet leaves only the failures and the summary, as for a real run.
 TEST_F(KelvaroUnlockTool, DryRunPrintsTheRequestsAndSendsNothing)
 {
     document(u"docs/a.pdf"_qs, "DOC-A", "12_GUID-A");
     const QString noID = document(u"docs/b.pdf"_qs, std::nullopt, "12_GUID-B");
+    const QString request = server.address() + u"/?Request=Unlock&GUID=GUID-A"_qs;
+    const QStringList outcome = {noID + u": No document ID found in the document"_qs,
+                                 u"1 ready to send, 1 failed"_qs};
 
-    const ToolRun result = run({u"--dry-run"_qs, u"--quiet"_qs, dir.filePath(u"docs"_qs)});
-
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, lines({server.address() + u"/?Request=Unlock&GUID=GUID-A"_qs,
-                                 noID + u": No document ID found in the document"_qs,
-                                 u"1 ready to send, 1 failed"_qs}));
+    const struct
+    {
+        QStringList options;
+        QStringList out;
+    } cases[] = {
+        {{u"--dry-run"_qs},
+         QStringList{u"Now processing document \"a.pdf\""_qs, Analyzing, FinishedAnalyzing, request,
+                     u"Now processing document \"b.pdf\""_qs, Analyzing,
+                     u"The document \""_qs + noID +
+                         u"\" has not been encrypted by Quorvane Foundation"_qs} +
+             outcome},
+        {{u"--dry-run"_qs, u"--quiet"_qs}, outcome},
+        {{u"-q"_qs, u"--dry-run"_qs}, outcome},
+    };
+    for (const auto &c : cases) {
+        const ToolRun result = run(c.options + QStringList{dir.filePath(u"docs"_qs)});
+        EXPECT_EQ(result.exitCode, 1) << c.options.join(u' ').toStdString();
+        EXPECT_EQ(result.out, lines(c.out)) << c.options.join(u' ').toStdString();
+        EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    }
     EXPECT_EQ(server.connectionCount(), 0);
 }
 
@@ -230,6 +252,13 @@ TEST_F(KelvaroUnlockTool, NothingToDoIsStatusTwoWithAClearMessage)
     ASSERT_TRUE(unmarked.open(QIODevice::WriteOnly));
     unmarked.close();
     const QString missing = dir.filePath(u"missing.pdf"_qs);
+    // A path that exists but cannot be read: a FIFO is never opened, and a file without read
+    // permission (which root reads all the same, so that case needs another user).
+    const QString fifo = dir.filePath(u"pipe.pdf"_qs);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString locked = document(u"locked.pdf"_qs, "DOC-L", "12_GUID-L");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    const bool lockedIsUnreadable = ::access(QFile::encodeName(locked).constData(), R_OK) != 0;
 
     const struct
     {
@@ -243,8 +272,17 @@ TEST_F(KelvaroUnlockTool, NothingToDoIsStatusTwoWithAClearMessage)
          u"kelvaro-unlock: no document found"_qs},
         {{}, u"kelvaro-unlock: no PATH given"_qs},
         {{u"--bogus"_qs, good}, u"kelvaro-unlock: unknown option: --bogus"_qs},
+        {{good, fifo}, u"kelvaro-unlock: cannot read the file "_qs + fifo + u": "_qs},
+        {{u"--dry-run"_qs, fifo, good}, u"kelvaro-unlock: cannot read the file "_qs + fifo},
+        {{locked, good},
+         lockedIsUnreadable
+             ? u"kelvaro-unlock: cannot read the file "_qs + locked + u": Permission denied"_qs
+             : QString()},
     };
     for (const auto &c : cases) {
+        if (c.message.isEmpty())
+            continue; // the case cannot be made here
+
         const ToolRun result = run(c.arguments);
         EXPECT_EQ(result.exitCode, 2) << c.arguments.join(u' ').toStdString();
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
@@ -291,6 +329,9 @@ TEST_F(KelvaroUnlockTool, HelpAndVersion)
     const ToolRun help = run({u"--help"_qs});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(u"Usage: kelvaro-unlock [OPTION]... PATH...\n"_qs));
+    // The promise the status-2 cases above keep.
+    EXPECT_TRUE(help.out.simplified().contains(
+        u"2 on a usage error, a PATH that does not exist or cannot be read"_qs));
 
     TVersionInfo record;
     record.GetVersionInfo(QStringLiteral(KELVARO_UNLOCK_BINARY));
