@@ -89,7 +89,12 @@ WorkerTask::WorkerTask(std::function<void()> work, std::function<void()> done,
     QObject *receiver = d->receiver.get();
     // The worker holds the state, not the task: an abandoned worker may end after the task.
     StartWorker([state = d, receiver, work = std::move(work), done = std::move(done)]() mutable {
-        work();
+        // Nothing may leave the thread (that would end the program): work that throws has
+        // failed, and is reported as ended like any other.
+        try {
+            work();
+        } catch (...) {
+        }
         std::lock_guard lock(state->mutex);
         state->workEnded = true;
         state->ended.notify_all();

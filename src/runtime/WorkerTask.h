@@ -22,6 +22,9 @@ bool WaitForWorkers(std::chrono::milliseconds limit);
 //
 // - `work` runs on the worker and must touch only what it owns (capture it by shared
 //   pointer): an abandoned worker may outlive the task object and everything around it.
+//   An exception it throws (std::bad_alloc, a std::system_error from the I/O) ends the
+//   work there; `done` still runs, and finds the outcome the work never filled in, that is,
+//   a failure.
 // - `interrupt` is abandon()'s way to make `work` return soon (closing its socket, say). It
 //   is called on the calling thread while `work` may be running, or may just have returned,
 //   so it must be safe to call from there at any time.

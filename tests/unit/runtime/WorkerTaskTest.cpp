@@ -11,8 +11,12 @@
 #include <chrono>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
 
 namespace {
 
@@ -45,6 +49,42 @@ TEST(WorkerTask, WorkRunsElsewhereWhileThisThreadHandlesItsEventsThenDoneRunsHer
     // Once only.
     QCoreApplication::processEvents();
     EXPECT_EQ(doneRuns, 1);
+}
+
+// Work that throws has failed: the program goes on, and done runs, once, as for any work that
+// ended, finding the outcome the work never filled in.
+TEST(WorkerTask, WorkThatThrowsEndsAsFailedAndDoneStillRuns)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> fail;
+    } cases[] = {
+        {"bad_alloc", [] { throw std::bad_alloc(); }},
+        {"system_error",
+         [] { throw std::system_error(std::make_error_code(std::errc::connection_reset)); }},
+        {"not an exception class", [] { throw 42; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto outcome = std::make_shared<std::optional<int>>();
+        int doneRuns = 0;
+        std::optional<int> seen = -1;
+        WorkerTask task(
+            [outcome, fail = c.fail] {
+                fail();
+                *outcome = 1;
+            },
+            [&, outcome] {
+                ++doneRuns;
+                seen = *outcome;
+            });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return doneRuns > 0; }));
+        EXPECT_EQ(seen, std::nullopt);
+        EXPECT_FALSE(task.isRunning());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(doneRuns, 1);
+    }
 }
 
 TEST(WorkerTask, AbandonInterruptsTheWorkAndDoneNeverRuns)

@@ -16,7 +16,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -245,6 +247,35 @@ TEST_F(UpdateCheckTest, RunsWhileTheCallerGoesOnAndHoldsInProcessUntilTheReply)
     EXPECT_TRUE(result->InfoIconVisible);
     EXPECT_FALSE(job.isRunning());
     EXPECT_FALSE(InProcess);
+}
+
+// A request that throws on its worker (out of memory, an error of the I/O loop) is a check that
+// got no reply: it reports, shows no notice and frees InProcess; the program goes on.
+TEST_F(UpdateCheckTest, RequestThatThrowsEndsAsAFailedCheck)
+{
+    const struct
+    {
+        const char *name;
+        UpdateRequestFunction send;
+    } cases[] = {
+        {"bad_alloc", [](const QString &) -> QString { throw std::bad_alloc(); }},
+        {"system_error",
+         [](const QString &) -> QString {
+             throw std::system_error(std::make_error_code(std::errc::connection_refused));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckForUpdates = true;
+        std::optional<UpdateCheckResult> result;
+        UpdateCheckJob job([&](const UpdateCheckResult &r) { result = r; });
+        ASSERT_TRUE(job.start(OwnVersion, c.send));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }));
+        EXPECT_FALSE(result->InfoIconVisible);
+        EXPECT_TRUE(result->InfoLinkCaption.isEmpty());
+        EXPECT_FALSE(job.isRunning());
+        EXPECT_FALSE(InProcess);
+    }
 }
 
 TEST_F(UpdateCheckTest, AbandonedCheckReportsNothingFreesInProcessAtOnceAndIsNotRepeated)
