@@ -1,9 +1,6 @@
 #include "docscan/DocumentFilter.h"
 
-#include "docscan/DocumentFolder.h"
-
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -27,11 +24,9 @@ bool isCancelled(const std::atomic<bool> *cancel)
 
 } // namespace
 
-bool IsListedDocumentName(const QString &fileName)
+bool IsListedDocumentName(const QString &fileName, const DocumentFolder &folder)
 {
-    const QStringView name = fileNameOf(fileName);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 && name.mid(dot) == QLatin1String(".pdf");
+    return folder.extension(fileName) == QLatin1String(".pdf");
 }
 
 DisplayOrder::DisplayOrder()
@@ -65,29 +60,36 @@ std::optional<QStringList> ListMarkedDocuments(const QString &dir, int jobs,
                                                const DocumentTest &test, const DocumentFound &found,
                                                QString *error)
 {
+    return ListMarkedDocuments(PlatformDocumentFolder(), dir, jobs, cancel, test, found, error);
+}
+
+std::optional<QStringList> ListMarkedDocuments(const DocumentFolder &folder, const QString &dir,
+                                               int jobs, const std::atomic<bool> *cancel,
+                                               const DocumentTest &test, const DocumentFound &found,
+                                               QString *error)
+{
     if (isCancelled(cancel))
         return std::nullopt;
-    const std::optional<QStringList> names = ListRegularFiles(
-        dir,
-        [](const QString &name) {
-            return !name.startsWith(QLatin1Char('.')) && IsListedDocumentName(name);
-        },
+    const std::optional<QStringList> names = folder.listFiles(
+        dir, [&folder](const QString &name) { return IsListedDocumentName(name, folder); }, cancel,
         error);
     if (!names)
         return std::nullopt;
 
-    const QDir folder(dir);
+    const QDir base(dir);
     QStringList paths;
     paths.reserve(names->size());
     for (const QString &name : *names)
-        paths.append(folder.absoluteFilePath(name));
+        paths.append(base.absoluteFilePath(name));
 
     // Smallest first; a file whose size cannot be read goes last.
     std::vector<std::pair<qint64, qsizetype>> bySize;
     bySize.reserve(static_cast<size_t>(paths.size()));
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        const QFileInfo info(paths.at(i));
-        bySize.emplace_back(info.exists() ? info.size() : std::numeric_limits<qint64>::max(), i);
+        if (isCancelled(cancel))
+            return std::nullopt;
+        const std::optional<DocumentFileFacts> facts = folder.facts(paths.at(i));
+        bySize.emplace_back(facts ? facts->size : std::numeric_limits<qint64>::max(), i);
     }
     std::sort(bySize.begin(), bySize.end());
 

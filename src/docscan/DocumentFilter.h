@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docscan/DocumentFolder.h"
 #include "docscan/DocumentIdentifiers.h"
 
 #include <QCollator>
@@ -15,8 +16,9 @@
 // soon after it becomes true, also inside one file (the answer no longer matters then).
 using DocumentTest = std::function<bool(const QString &path, const std::atomic<bool> *cancel)>;
 
-// True when the extension of fileName (from the last "." after the last "/") is exactly ".pdf".
-bool IsListedDocumentName(const QString &fileName);
+// True when the extension of fileName, as folder tells where it starts, is exactly ".pdf".
+bool IsListedDocumentName(const QString &fileName,
+                          const DocumentFolder &folder = PlatformDocumentFolder());
 
 // The order in which a file manager shows files: by file name in the collation of the current
 // locale (English in the C locale), digits compared as numbers ("2" before "10"); the whole path
@@ -38,15 +40,23 @@ void SortForDisplay(QStringList &paths);
 // ran it; several workers may call it at once.
 using DocumentFound = std::function<void(const QString &path)>;
 
-// The regular, non-hidden files of dir whose names pass IsListedDocumentName and that pass test,
-// as absolute paths sorted by SortForDisplay. Hidden means the name begins with ".". Only regular
-// files (symbolic links followed) are handed to test, so a FIFO or device named x.pdf is never
-// opened. The tests run on jobs worker threads (at least one), smallest file first, so that a
-// folder's small documents are found before its large ones have been read through; found hears
+// The regular, non-hidden files of dir (as folder lists them) whose names pass
+// IsListedDocumentName and that pass test, as absolute paths sorted by SortForDisplay. Only
+// regular files (symbolic links followed) are handed to test, so a FIFO or device named x.pdf is
+// never opened. The tests run on jobs worker threads (at least one), smallest file first, so that
+// a folder's small documents are found before its large ones have been read through; found hears
 // of each document as its test ends. std::nullopt when dir cannot be read (error, when given,
-// receives the system's reason), or when *cancel becomes true: it is polled between files and
-// handed to test, so the call returns soon, whatever the size of the file under test. Names that
-// are not valid UTF-8 are skipped.
+// receives the system's reason), or when *cancel becomes true: it is polled inside the folder's
+// reading, before each file's size is looked up and between tests, and handed to test, so the
+// call returns soon, whatever the size of the folder or of the file under test. Each path keeps
+// the file's own name, also one that is not valid in the system's encoding.
+std::optional<QStringList> ListMarkedDocuments(const DocumentFolder &folder, const QString &dir,
+                                               int jobs, const std::atomic<bool> *cancel = nullptr,
+                                               const DocumentTest &test = ExistsQVInfoTag,
+                                               const DocumentFound &found = {},
+                                               QString *error = nullptr);
+
+// The same in the platform's folders.
 std::optional<QStringList> ListMarkedDocuments(const QString &dir, int jobs,
                                                const std::atomic<bool> *cancel = nullptr,
                                                const DocumentTest &test = ExistsQVInfoTag,

@@ -4,8 +4,14 @@ QString EscapeControlCharacters(const QString &text)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         const char16_t u = c.unicode();
+        // A byte of a file name that was not valid in the system's encoding (DocumentFolder.h).
+        if (u >= 0xDC80 && u <= 0xDCFF && (i == 0 || !text.at(i - 1).isHighSurrogate())) {
+            out += QLatin1String("\\x") + QString::number(u - 0xDC00, 16);
+            continue;
+        }
         switch (u) {
         case u'\\':
             out += QLatin1String("\\\\");

@@ -5,6 +5,7 @@
 // text with every control character escaped, for names printed on a terminal or in a line of a
 // script's output: a name holding a line break stays one line, an ESC never reaches the terminal.
 // Backslash, tab, CR and LF become \\, \t, \r and \n; the other C0 characters and DEL become
-// \xHH (two lower-case hexadecimal digits). Everything else is kept, so the text reads back
-// unambiguously. Shared by the command-line tools.
+// \xHH (two lower-case hexadecimal digits), and so does each byte of a file name that was not
+// valid in the system's encoding (see DocumentFolder.h), with its own value. Everything else is
+// kept, so the text reads back unambiguously. Shared by the command-line tools.
 QString EscapeControlCharacters(const QString &text);

@@ -1,5 +1,7 @@
 #include "ui/ListWidgetCheckList.h"
 
+#include "docscan/DocumentFolder.h"
+
 #include <QListWidget>
 #include <QSignalBlocker>
 
@@ -15,7 +17,7 @@ int ListWidgetCheckList::count() const
 QString ListWidgetCheckList::text(int index) const
 {
     const QListWidgetItem *item = FList.item(index);
-    return item ? item->text() : QString();
+    return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
 bool ListWidgetCheckList::isChecked(int index) const
@@ -42,7 +44,9 @@ void ListWidgetCheckList::clear()
 void ListWidgetCheckList::add(const QString &text)
 {
     const QSignalBlocker quiet(&FList);
-    auto *item = new QListWidgetItem(text);
+    // Shown readable; the text itself (a file's own name, say) stays with the entry.
+    auto *item = new QListWidgetItem(ReadableFileName(text));
+    item->setData(Qt::UserRole, text);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
     FList.addItem(item);

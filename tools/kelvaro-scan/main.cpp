@@ -1,12 +1,12 @@
 // kelvaro-scan: lists the documents the document browser shows, or prints their identifiers.
 
 #include "docscan/DocumentFilter.h"
+#include "docscan/DocumentFolder.h"
 #include "docscan/DocumentIdentifiers.h"
 #include "docscan/PrintableText.h"
 #include "logging/ProgramLog.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QStringList>
 #include <QThread>
 
@@ -29,7 +29,9 @@ and the GUID (the part after the first "_" of a composite service ID, else
 empty), separated by tabs.
 
 In both modes, control characters in what is printed are escaped: backslash,
-tab, CR and LF as \\, \t, \r and \n, the others as \xHH. Output is UTF-8.
+tab, CR and LF as \\, \t, \r and \n, the others as \xHH, and so is each byte of a
+file name that is not UTF-8 (a Latin-1 "\xc5rsrapport.pdf"). Output is UTF-8.
+A FILE is opened by its name's own bytes.
 
 Exit status: 0 on success; 1 when a DIR cannot be read or a FILE's identifiers
 cannot be read (a message says why on stderr, the others are still done); 2 on
@@ -89,8 +91,8 @@ int listDocuments(const QStringList &dirs, int jobs)
         const std::optional<QStringList> documents =
             ListMarkedDocuments(dir, jobs, nullptr, ExistsQVInfoTag, {}, &error);
         if (!documents) {
-            const QFileInfo info(dir);
-            if (info.exists() && !info.isDir())
+            const std::optional<DocumentFileFacts> facts = PlatformDocumentFolder().facts(dir);
+            if (facts && !facts->isFolder)
                 printError(EscapeControlCharacters(dir) +
                            QLatin1String(" is a file, not a folder"));
             else
@@ -111,8 +113,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ProgramLog log(QStringLiteral("kelvaro-scan"));
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+    // File names as they are, also those that are not valid UTF-8.
+    const QStringList args = DocumentArguments(argc, argv);
 
     bool ids = false;
     int jobs = QThread::idealThreadCount();

@@ -2,6 +2,7 @@
 
 #include "docscan/DocumentFile.h"
 #include "docscan/DocumentFilter.h"
+#include "docscan/DocumentFolder.h"
 #include "docscan/PrintableText.h"
 #include "logging/ProgramLog.h"
 #include "server/HttpClient.h"
@@ -37,7 +38,9 @@ selected in the window.
 
 At the end comes one line per document that failed, with its message, and a
 summary "N unlocked, M failed". Control characters in what is printed are
-escaped: backslash, tab, CR and LF as \\, \t, \r and \n, the others as \xHH.
+escaped: backslash, tab, CR and LF as \\, \t, \r and \n, the others as \xHH, and
+so is each byte of a file name that is not UTF-8. Documents are opened by their
+names' own bytes.
 
 The server is the program's own; KELVARO_PERMISSION_SERVER (a base address such
 as http://127.0.0.1:8080) replaces it. No settings are read and no update check
@@ -132,13 +135,14 @@ public:
 std::optional<QStringList> collectDocuments(const QStringList &paths, QString &error)
 {
     QStringList documents;
+    const DocumentFolder &folders = PlatformDocumentFolder();
     for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (!info.exists()) {
+        const std::optional<DocumentFileFacts> facts = folders.facts(path);
+        if (!facts) {
             error = QLatin1String("no such file or folder: ") + path;
             return std::nullopt;
         }
-        if (!info.isDir()) {
+        if (!facts->isFolder) {
             // Checked now, so that a PATH that cannot be used ends the run before any request.
             const QString reason = DocumentOpenError(path);
             if (!reason.isEmpty()) {
@@ -146,7 +150,7 @@ std::optional<QStringList> collectDocuments(const QStringList &paths, QString &e
                     QLatin1String("cannot read the file ") + path + QLatin1String(": ") + reason;
                 return std::nullopt;
             }
-            documents.append(info.absoluteFilePath());
+            documents.append(QFileInfo(path).absoluteFilePath());
             continue;
         }
         QString reason;
@@ -181,8 +185,8 @@ int main(int argc, char **argv)
     // The transport and the pauses wait in local event loops of the application.
     QCoreApplication app(argc, argv);
     ProgramLog log(QStringLiteral("kelvaro-unlock"));
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+    // File names as they are, also those that are not valid UTF-8.
+    const QStringList args = DocumentArguments(argc, argv);
 
     bool dryRun = false;
     bool quiet = false;

@@ -1,6 +1,7 @@
 #include "docscan/posix/PosixDocumentFile.h"
 
 #include "docscan/ScanLog.h"
+#include "docscan/posix/PosixFileNames.h"
 
 #include <QFile>
 
@@ -48,7 +49,7 @@ bool PosixDocumentFile::seek(qint64 offset)
 
 std::unique_ptr<DocumentFile> OpenPlatformDocument(const QString &fileName, QString &error)
 {
-    const QByteArray path = QFile::encodeName(fileName);
+    const QByteArray path = EncodePosixFileName(fileName);
     if (path.isEmpty()) {
         error = qt_error_string(ENOENT);
         return nullptr;

@@ -63,6 +63,7 @@ DocumentBrowser::DocumentBrowser(DesktopServices &desktop, QWidget *parent)
     , FDesktop(desktop)
     , FReportMessage(ShowPlainMessage)
     , FDocumentTest(ExistsQVInfoTag)
+    , FFolder(std::shared_ptr<const DocumentFolder>(), &PlatformDocumentFolder())
 {
     const QFont font = browserFont();
 
@@ -244,12 +245,20 @@ void DocumentBrowser::createMenus()
 void DocumentBrowser::setDocumentTest(DocumentTest test)
 {
     FDocumentTest = std::move(test);
-    FLister->setDocumentTest(
-        [test = FDocumentTest](const QString &path, const std::atomic<bool> *cancel) {
-            bool CanAdd = true;
-            ShellListView1AddFolder(DocumentEntry{path, false, 0, {}, {}}, CanAdd, test, cancel);
-            return CanAdd;
-        });
+    FLister->setDocumentTest([test = FDocumentTest, folder = FFolder](
+                                 const QString &path, const std::atomic<bool> *cancel) {
+        bool CanAdd = true;
+        ShellListView1AddFolder(DocumentEntry{path, false, 0, {}, {}}, CanAdd, test, cancel,
+                                *folder);
+        return CanAdd;
+    });
+}
+
+void DocumentBrowser::setDocumentFolder(std::shared_ptr<const DocumentFolder> folder)
+{
+    FFolder = std::move(folder);
+    FLister->setDocumentFolder(FFolder);
+    setDocumentTest(FDocumentTest);
 }
 
 void DocumentBrowser::setMessageReporter(MessageReporter reporter)
@@ -259,18 +268,18 @@ void DocumentBrowser::setMessageReporter(MessageReporter reporter)
 
 void DocumentBrowser::ShellListView1AddFolder(const DocumentEntry &AFolder, bool &CanAdd,
                                               const DocumentTest &test,
-                                              const std::atomic<bool> *cancel)
+                                              const std::atomic<bool> *cancel,
+                                              const DocumentFolder &folder)
 {
     CanAdd = false;
     if (AFolder.isFolder) {
         // A container browsed like a folder is listed when it has an extension
         // other than ".zip". Plain folders never reach the list.
-        const QString name = AFolder.path.mid(AFolder.path.lastIndexOf(u'/') + 1);
-        const qsizetype dot = name.lastIndexOf(u'.');
-        CanAdd = dot >= 0 && name.mid(dot) != u".zip";
+        const QStringView extension = folder.extension(AFolder.path);
+        CanAdd = !extension.isEmpty() && extension != u".zip";
         return;
     }
-    CanAdd = IsListedDocumentName(AFolder.path) && test && test(AFolder.path, cancel);
+    CanAdd = IsListedDocumentName(AFolder.path, folder) && test && test(AFolder.path, cancel);
 }
 
 void DocumentBrowser::setLastDirectory(const QString &dir)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class DesktopServices;
 class DocumentListModel;
@@ -44,6 +45,8 @@ public:
 
     // The marker test; set before the first listing (tests put a fake here).
     void setDocumentTest(DocumentTest test);
+    // The folders the list reads (the platform's by default), from the next listing on.
+    void setDocumentFolder(std::shared_ptr<const DocumentFolder> folder);
     void setMessageReporter(MessageReporter reporter);
 
     // Opens the tree at `dir`, expanded down to it, selected and scrolled into
@@ -71,9 +74,11 @@ public:
 
     // Decides whether an enumerated entry is listed; runs on worker threads. cancel goes to
     // test, so that a listing that is no longer wanted stops inside a long file.
+    // Names are read by folder's rules.
     static void ShellListView1AddFolder(const DocumentEntry &AFolder, bool &CanAdd,
                                         const DocumentTest &test,
-                                        const std::atomic<bool> *cancel = nullptr);
+                                        const std::atomic<bool> *cancel = nullptr,
+                                        const DocumentFolder &folder = PlatformDocumentFolder());
 
     void ShellTreeView1Change();
     void ShellListView1Change();
@@ -122,6 +127,7 @@ private:
     DesktopServices &FDesktop;
     MessageReporter FReportMessage;
     DocumentTest FDocumentTest;
+    std::shared_ptr<const DocumentFolder> FFolder;
 
     QSplitter *Splitter1;
     QTreeView *ShellTreeView1;

@@ -1,5 +1,7 @@
 #include "ui/browser/DocumentListModel.h"
 
+#include "docscan/DocumentFolder.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -86,7 +88,7 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         switch (index.column()) {
         case NameColumn:
-            return QFileInfo(e.path).fileName();
+            return ReadableFileName(QFileInfo(e.path).fileName());
         case SizeColumn:
             return e.isFolder ? QString() : QLocale().formattedDataSize(e.size);
         case TypeColumn:
@@ -101,7 +103,8 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
         break;
     case Qt::ToolTipRole:
         // Tool tips guess whether a text is markup; a file name must never be taken for it.
-        return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(e.path.toHtmlEscaped());
+        return QStringLiteral("<p style='white-space:pre'>%1</p>")
+            .arg(ReadableFileName(e.path).toHtmlEscaped());
     case Qt::TextAlignmentRole:
         if (index.column() == SizeColumn)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,6 +1,5 @@
 #include "ui/browser/FolderLister.h"
 
-#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QThread>
 
@@ -8,19 +7,25 @@
 
 namespace {
 
-// What the list shows of a file, read when it is found.
-DocumentEntry entryFor(const QString &path)
+// What the list shows of a file, looked up when it is found. The type goes by the name's
+// extension alone.
+DocumentEntry entryFor(const DocumentFolder &folder, const QString &path)
 {
-    const QFileInfo info(path);
-    return DocumentEntry{
-        path, false, info.size(), info.lastModified(),
-        QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment()};
+    const std::optional<DocumentFileFacts> facts = folder.facts(path);
+    const QString type =
+        QMimeDatabase()
+            .mimeTypeForFile(ReadableFileName(path).mid(folder.fileNameStart(path)),
+                             QMimeDatabase::MatchExtension)
+            .comment();
+    return DocumentEntry{path, false, facts ? facts->size : 0,
+                         facts ? facts->modified : QDateTime(), type};
 }
 
 } // namespace
 
 FolderLister::FolderLister(QObject *parent)
     : QObject(parent)
+    , FFolder(std::shared_ptr<const DocumentFolder>(), &PlatformDocumentFolder())
     , FJobs(std::max(1, QThread::idealThreadCount()))
 {}
 
@@ -39,6 +44,11 @@ void FolderLister::setDocumentTest(DocumentTest test)
     FTest = std::move(test);
 }
 
+void FolderLister::setDocumentFolder(std::shared_ptr<const DocumentFolder> folder)
+{
+    FFolder = std::move(folder);
+}
+
 void FolderLister::setJobs(int jobs)
 {
     FJobs = std::max(1, jobs);
@@ -52,24 +62,26 @@ quint64 FolderLister::start(const QString &dir)
     auto cancelFlag = std::make_shared<std::atomic<bool>>(false);
     // Everything is posted to this object's thread, in the order it happens (so the end comes
     // after every document); if the lister is gone by then, Qt drops it.
-    QThread *thread = QThread::create([this, generation, dir, cancelFlag, jobs = FJobs,
-                                       test = FTest] {
-        const auto found = [this, generation, &cancelFlag](const QString &path) {
+    QThread *thread = QThread::create(
+        [this, generation, dir, cancelFlag, jobs = FJobs, test = FTest, folder = FFolder] {
+            const auto found = [this, generation, &cancelFlag, &folder](const QString &path) {
+                if (cancelFlag->load())
+                    return;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, generation, entry = entryFor(*folder, path)] {
+                        deliverDocument(generation, entry);
+                    },
+                    Qt::QueuedConnection);
+            };
+            const bool readable =
+                ListMarkedDocuments(*folder, dir, jobs, cancelFlag.get(), test, found).has_value();
             if (cancelFlag->load())
                 return;
             QMetaObject::invokeMethod(
-                this,
-                [this, generation, entry = entryFor(path)] { deliverDocument(generation, entry); },
+                this, [this, generation, dir, readable] { deliverEnd(generation, dir, readable); },
                 Qt::QueuedConnection);
-        };
-        const bool readable =
-            ListMarkedDocuments(dir, jobs, cancelFlag.get(), test, found).has_value();
-        if (cancelFlag->load())
-            return;
-        QMetaObject::invokeMethod(
-            this, [this, generation, dir, readable] { deliverEnd(generation, dir, readable); },
-            Qt::QueuedConnection);
-    });
+        });
     connect(thread, &QThread::finished, this, [this, thread] { reap(thread); });
     FWorkers.push_back({thread, cancelFlag});
     thread->start();

@@ -31,6 +31,9 @@ public:
 
     // The marker test each listed candidate must pass; called on worker threads.
     void setDocumentTest(DocumentTest test);
+    // The folders listed from here on (the platform's by default); used on worker threads, which
+    // share it, so it may outlive this object.
+    void setDocumentFolder(std::shared_ptr<const DocumentFolder> folder);
     void setJobs(int jobs);
 
     // Starts listing `dir`, cancelling any listing under way. Returns its generation.
@@ -58,6 +61,7 @@ private:
     void reap(QThread *thread);
 
     DocumentTest FTest = ExistsQVInfoTag;
+    std::shared_ptr<const DocumentFolder> FFolder;
     int FJobs;
     quint64 FGeneration = 0;
     bool FBusy = false;

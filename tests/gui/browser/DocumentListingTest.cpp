@@ -2,6 +2,12 @@
 // that are overtaken or cut short.
 #include "BrowserFixture.h"
 
+#include "docscan/DocumentIdentifiers.h"
+#include "fakes/FakeDocumentFolder.h"
+#include "support/Gate.h"
+#include "support/RawNameFile.h"
+#include "ui/browser/FolderLister.h"
+
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QScopeGuard>
@@ -54,6 +60,127 @@ TEST(DocumentBrowserFilter, ShellListView1AddFolderDecidesByNameKindAndMarkerTes
     }
 }
 
+// Where a name's extension starts is the folder seam's to say: with another platform's
+// separators a container's extension is read from its own name only.
+TEST(DocumentBrowserFilter, ContainersAreReadByTheFoldersNameRules)
+{
+    FakeDocumentFolder other;
+    other.setSeparators(u"\\/:"_qs);
+    const struct
+    {
+        const char *path;
+        bool listedByOther;
+        bool listedByPosix;
+    } cases[] = {
+        {"C:\\Archives\\maps.cab", true, true},
+        {"C:\\maps.cab\\inner", false, true},
+        {"C:\\maps.cab\\inner.zip", false, false},
+        {"D:maps", false, false},
+    };
+    const DocumentTest never = [](const QString &, const std::atomic<bool> *) { return false; };
+    for (const auto &c : cases) {
+        const DocumentEntry entry{QString::fromUtf8(c.path), true, 0, {}, {}};
+        bool CanAdd = false;
+        DocumentBrowser::ShellListView1AddFolder(entry, CanAdd, never, nullptr, other);
+        EXPECT_EQ(CanAdd, c.listedByOther) << c.path;
+        DocumentBrowser::ShellListView1AddFolder(entry, CanAdd, never);
+        EXPECT_EQ(CanAdd, c.listedByPosix) << c.path;
+    }
+}
+
+// A Latin-1 name from an old disk ("Årsrapport" with "Å" as the byte 0xC5) beside a UTF-8 one:
+// both are listed, shown readable, and what is selected opens by the file's own bytes.
+TEST_F(BrowserFixture, NameThatIsNotUtf8IsListedReadablyAndOpensByItsOwnBytes)
+{
+    const QString dir = makeDir(QStringLiteral("old disk"));
+    writeFile(dir + u"/Budget.pdf"_qs, markedPdfBytes());
+    const RawNameFile latin1(dir, "\xC5rsrapport.pdf", markedPdfBytes());
+    ASSERT_TRUE(latin1.isMade());
+    // The same name in UTF-8 is another file, which must not be taken for it.
+    writeFile(dir + u"/\u00C5rsrapport.pdf"_qs, unmarkedPdfBytes());
+
+    createBrowser();
+    openAndWait(dir);
+    DocumentListModel &model = *browser->listModel();
+    ASSERT_EQ(model.rowCount(), 2);
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown.append(model.index(row, DocumentListModel::NameColumn).data().toString());
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{u"Budget.pdf"_qs, u"\u00C5rsrapport.pdf"_qs}));
+
+    const int row = model.entry(0).path.endsWith(u"Budget.pdf"_qs) ? 1 : 0;
+    const DocumentEntry &entry = model.entry(row);
+    EXPECT_EQ(entry.size, markedPdfBytes().size());
+    EXPECT_EQ(model.index(row, DocumentListModel::NameColumn).data(Qt::ToolTipRole).toString(),
+              u"<p style='white-space:pre'>"_qs + dir + u"/\u00C5rsrapport.pdf</p>"_qs);
+    clickRow(row);
+    ASSERT_EQ(browser->SelectedFiles(), QStringList{entry.path});
+    const std::optional<QString> id = GetFOProjectID(entry.path);
+    ASSERT_TRUE(id && !id->isEmpty());
+    EXPECT_EQ(id, GetFOProjectID(dir + u"/Budget.pdf"_qs));
+}
+
+// After a folder change the cancelled listing stops reading its folder and looks up no other
+// file: counted through the folder seam's fake, held inside the folder's reading while the
+// change happens.
+TEST(FolderListerCancel, CancelledListingReadsAndLooksUpNothingMore)
+{
+    auto folder = std::make_shared<FakeDocumentFolder>();
+    const QString large = u"/fake/large"_qs;
+    const QString small = u"/fake/small"_qs;
+    for (int i = 0; i < 100; ++i)
+        folder->addFile(large, u"large%1.pdf"_qs.arg(i), 1000 + i);
+    folder->addFile(small, u"small.pdf"_qs, 10);
+
+    auto reached = std::make_shared<Gate>();
+    auto hold = std::make_shared<Gate>();
+    std::atomic<int> largeEntries{0};
+    std::atomic<int> largeLookups{0};
+    std::atomic<int> largeTests{0};
+    folder->onEntry([&, reached, hold](int read) {
+        // Only the large folder has more than one entry.
+        if (read >= 1)
+            ++largeEntries;
+        if (read == 5) {
+            reached->release();
+            hold->wait();
+        }
+    });
+    folder->onFacts([&](const QString &path) {
+        if (path.startsWith(large))
+            ++largeLookups;
+    });
+
+    auto lister = std::make_unique<FolderLister>();
+    lister->setDocumentFolder(folder);
+    lister->setDocumentTest([&](const QString &path, const std::atomic<bool> *) {
+        if (path.startsWith(large))
+            ++largeTests;
+        return true;
+    });
+    QStringList found;
+    QObject::connect(lister.get(), &FolderLister::documentFound,
+                     [&](const DocumentEntry &entry) { found.append(entry.path); });
+    bool smallDone = false;
+    QObject::connect(lister.get(), &FolderLister::finished, [&](const QString &dir, bool readable) {
+        smallDone = dir == small && readable;
+    });
+
+    lister->start(large);
+    ASSERT_TRUE(reached->waitFor(std::chrono::seconds(15)));
+    lister->start(small);
+    ASSERT_TRUE(waitUntil([&] { return smallDone; }));
+    hold->release();
+    // The lister's end waits for the large folder's worker, which goes on from the gate.
+    lister.reset();
+
+    EXPECT_EQ(found, QStringList{u"/fake/small/small.pdf"_qs});
+    EXPECT_EQ(largeEntries.load(), 5);
+    EXPECT_EQ(largeLookups.load(), 0);
+    EXPECT_EQ(largeTests.load(), 0);
+}
+
 TEST_F(BrowserFixture, ListsOnlyLowerCaseMarkedPdfsOfTheFolder)
 {
     const QString dir = makeDir(QStringLiteral("docs"));
@@ -65,7 +192,7 @@ TEST_F(BrowserFixture, ListsOnlyLowerCaseMarkedPdfsOfTheFolder)
     writeFile(dir + u"/.hidden.pdf"_qs, markedPdfBytes());
     ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("folder.pdf")));
     ASSERT_TRUE(QFile::link(dir + u"/marked.pdf"_qs, dir + u"/link.pdf"_qs));
-    // A name that is not valid UTF-8 could not be opened again from its text.
+    // A name that is not valid UTF-8 is listed like the others.
     const QByteArray badName = QFile::encodeName(dir) + "/bad\xff.pdf";
     const int fd = ::open(badName.constData(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
@@ -78,9 +205,10 @@ TEST_F(BrowserFixture, ListsOnlyLowerCaseMarkedPdfsOfTheFolder)
     createBrowser();
     openAndWait(dir);
 
-    EXPECT_EQ(listedNames(), (QStringList{u"link.pdf"_qs, u"marked.pdf"_qs}));
-    EXPECT_EQ(browser->listModel()->entry(1).path, dir + u"/marked.pdf"_qs);
-    EXPECT_FALSE(browser->listModel()->entry(1).isFolder);
+    EXPECT_EQ(listedNames(), (QStringList{u"bad"_qs + QChar(0xDCFF) + u".pdf"_qs, u"link.pdf"_qs,
+                                          u"marked.pdf"_qs}));
+    EXPECT_EQ(browser->listModel()->entry(2).path, dir + u"/marked.pdf"_qs);
+    EXPECT_FALSE(browser->listModel()->entry(2).isFolder);
     EXPECT_TRUE(messages.isEmpty());
 }
 

@@ -74,7 +74,7 @@ TEST(DocumentFilter, SortForDisplayOrdersNamesAsAFileManager)
                                   u"/a/file2.pdf"_qs, u"/b/file10.pdf"_qs}));
 }
 
-class DocumentFolder : public ::testing::Test
+class MarkedDocumentsFolder : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -95,7 +95,7 @@ protected:
         ASSERT_TRUE(QFile::link(path(u"marked.pdf"_qs), path(u"link.pdf"_qs)));
         ASSERT_TRUE(QFile::link(path(u"x.pdf"_qs), path(u"fifolink.pdf"_qs)));
         ASSERT_TRUE(QFile::link(path(u"gone.pdf"_qs), path(u"dangling.pdf"_qs)));
-        // A name that is not UTF-8 cannot be named by a QString again: skipped.
+        // A name that is not UTF-8 (Latin-1 "café.pdf") is a document like the others.
         QFile raw;
         ASSERT_TRUE(raw.open(::fopen(latin1Name().constData(), "w"), QIODevice::WriteOnly,
                              QFileDevice::AutoCloseHandle));
@@ -107,23 +107,29 @@ protected:
     void TearDown() override { ::unlink(latin1Name().constData()); }
 
     QByteArray latin1Name() const { return QFile::encodeName(m_dir.path()) + "/caf\xE9.pdf"; }
+    // That name as the folder seam carries it: the byte 0xE9 on its own.
+    QString latin1Path() const { return path(u"caf"_qs + QChar(0xDCE9) + u".pdf"_qs); }
 
     QString path(const QString &name) const { return QDir(m_dir.path()).absoluteFilePath(name); }
 
     QTemporaryDir m_dir;
 };
 
-TEST_F(DocumentFolder, ListsMarkedRegularPdfFilesInNameOrder)
+TEST_F(MarkedDocumentsFolder, ListsMarkedRegularPdfFilesInNameOrder)
 {
-    const QStringList expected{path(u"doc9.pdf"_qs), path(u"doc10.pdf"_qs), path(u"link.pdf"_qs),
-                               path(u"marked.pdf"_qs)};
+    const QStringList expected{latin1Path(), path(u"doc9.pdf"_qs), path(u"doc10.pdf"_qs),
+                               path(u"link.pdf"_qs), path(u"marked.pdf"_qs)};
     for (const int jobs : {1, 4})
         EXPECT_EQ(ListMarkedDocuments(m_dir.path(), jobs), expected) << jobs << " jobs";
+    // The Latin-1 name opens its own file.
+    const std::optional<QString> id = GetFOProjectID(latin1Path());
+    ASSERT_TRUE(id && !id->isEmpty());
+    EXPECT_EQ(id, GetFOProjectID(path(u"marked.pdf"_qs)));
 }
 
 // Only regular, non-hidden .pdf files ever reach the test: the FIFO named x.pdf would block a
 // reader, and a folder named y.pdf is no document.
-TEST_F(DocumentFolder, OnlyCandidatesAreTested)
+TEST_F(MarkedDocumentsFolder, OnlyCandidatesAreTested)
 {
     QMutex mutex;
     QStringList tested;
@@ -135,7 +141,8 @@ TEST_F(DocumentFolder, OnlyCandidatesAreTested)
     const std::optional<QStringList> listed =
         ListMarkedDocuments(m_dir.path(), 3, nullptr, everything);
     ASSERT_TRUE(listed);
-    const QStringList candidates{path(u"doc9.pdf"_qs), path(u"doc10.pdf"_qs), path(u"link.pdf"_qs),
+    const QStringList candidates{latin1Path(),           path(u"doc9.pdf"_qs),
+                                 path(u"doc10.pdf"_qs),  path(u"link.pdf"_qs),
                                  path(u"marked.pdf"_qs), path(u"unmarked.pdf"_qs)};
     EXPECT_EQ(*listed, candidates);
     tested.sort();
@@ -144,7 +151,7 @@ TEST_F(DocumentFolder, OnlyCandidatesAreTested)
     EXPECT_EQ(tested, sortedCandidates);
 }
 
-TEST_F(DocumentFolder, CancelStopsTheRun)
+TEST_F(MarkedDocumentsFolder, CancelStopsTheRun)
 {
     for (int i = 0; i < 60; ++i)
         writeFile(path(u"many%1.pdf"_qs.arg(i)), markedPdf());

@@ -20,6 +20,11 @@ TEST(EscapeControlCharacters, EscapesEveryControlCharacterAndNothingElse)
         {u"two\nlines\r\tand a tab"_qs, u"two\\nlines\\r\\tand a tab"_qs},
         {u"\x1b[31mred\x1b[0m"_qs, u"\\x1b[31mred\\x1b[0m"_qs},
         {QString(QChar(u'\0')) + u"\x7f\x1f"_qs, u"\\x00\\x7f\\x1f"_qs},
+        // A file name's bytes that were not UTF-8, as the folder seam carries them; a pair of
+        // surrogates is a character like any other.
+        {QString(QChar(0xDCC5)) + u"rsrapport.pdf"_qs, u"\\xc5rsrapport.pdf"_qs},
+        {u"x"_qs + QChar(0xDCFF) + QChar(0xDC80), u"x\\xff\\x80"_qs},
+        {QString::fromUcs4(U"\U00010080"), QString::fromUcs4(U"\U00010080")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(EscapeControlCharacters(c.text), c.expected) << c.text.toStdString();

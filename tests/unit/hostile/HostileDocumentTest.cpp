@@ -232,7 +232,7 @@ TEST_F(HostileDocumentTest, FolderOfTenThousandFilesListsExactlyTheMarkedOnes)
     EXPECT_TRUE(fourJobs->at(2).endsWith(QStringLiteral("/doc 194.pdf")));
 }
 
-TEST_F(HostileDocumentTest, OddNamesAreListedAndReadByTheirNameInvalidUtf8IsLeftOut)
+TEST_F(HostileDocumentTest, OddNamesAreListedAndReadByTheirName)
 {
     const QString newline = sample(QStringLiteral("two\nlines.pdf"), "DOC-NL", "1_G-NL");
     const QString controls = sample(QStringLiteral("tab\there\x01.pdf"), "DOC-TAB", "1_G-TAB");
@@ -246,14 +246,17 @@ TEST_F(HostileDocumentTest, OddNamesAreListedAndReadByTheirNameInvalidUtf8IsLeft
     // The temporary folder cannot remove a name it cannot represent.
     const auto removeRawName = qScopeGuard([&] { ::unlink(rawName.constData()); });
 
+    const QString bad = path(u"bad-"_qs + QChar(0xDCFF) + QChar(0xDCFE) + u".pdf"_qs);
+
     const std::optional<QStringList> listed = ListMarkedDocuments(dir.path(), 2);
     ASSERT_TRUE(listed.has_value());
-    QStringList expected{newline, controls, plain};
+    QStringList expected{newline, controls, plain, bad};
     SortForDisplay(expected);
     EXPECT_EQ(*listed, expected);
     // Each listed name opens its own file.
     EXPECT_EQ(GetFOProjectID(newline), QStringLiteral("DOC-NL"));
     EXPECT_EQ(GetFOServiceID(controls), QStringLiteral("QV1_G-TAB"));
+    EXPECT_EQ(GetFOProjectID(bad), QStringLiteral("DOC-PLAIN"));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "docscan/DocumentFile.h"
 #include "docscan/DocumentFolder.h"
 #include "docscan/DocumentIdentifiers.h"
+#include "docscan/win32/Win32DocumentFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,8 +166,10 @@ TEST_F(Win32DocumentTest, ListsTheFilesOfAFolderButNotItsFolders)
     write("Rapport.pdf", "x");
     write("Ærø and Ελλάδα.pdf", "x");
     write("notes.txt", "x");
-    const QString hidden = write(".hidden.pdf", "x");
+    const QString hidden = write("hidden.pdf", "x");
     ::SetFileAttributesW(wide(hidden), FILE_ATTRIBUTE_HIDDEN);
+    // The hidden attribute hides, not a leading dot.
+    write(".dotted.pdf", "x");
     ASSERT_TRUE(QDir().mkpath(dir.filePath("sub.pdf")));
     write("sub.pdf/inner.pdf", "x");
 
@@ -174,13 +177,15 @@ TEST_F(Win32DocumentTest, ListsTheFilesOfAFolderButNotItsFolders)
     for (const QString &path : {QDir::toNativeSeparators(dir.path()), dir.path() + u'/',
                                 QDir::toNativeSeparators(dir.path()) + u'\\'}) {
         asked.clear();
-        std::optional<QStringList> names = ListRegularFiles(path, [&](const QString &name) {
-            asked.append(name);
-            return name.endsWith(".pdf");
-        });
+        std::optional<QStringList> names =
+            Win32DocumentFolder().listFiles(path, [&](const QString &name) {
+                asked.append(name);
+                return name.endsWith(".pdf");
+            });
         ASSERT_TRUE(names) << path.toStdString();
         names->sort();
-        EXPECT_EQ(*names, QStringList({".hidden.pdf", "Rapport.pdf", "Ærø and Ελλάδα.pdf"}));
+        EXPECT_EQ(*names, QStringList({".dotted.pdf", "Rapport.pdf", "Ærø and Ελλάδα.pdf"}));
+        EXPECT_FALSE(asked.contains("hidden.pdf"));
         EXPECT_TRUE(asked.contains("notes.txt"));
         EXPECT_FALSE(asked.contains("sub.pdf"));
     }
@@ -192,12 +197,12 @@ TEST_F(Win32DocumentTest, AFolderThatCannotBeListedSaysWhy)
     const QString missing = QDir::toNativeSeparators(dir.filePath("gone"));
     for (const QString &path : {missing, QString()}) {
         QString error;
-        EXPECT_FALSE(ListRegularFiles(
-            path, [](const QString &) { return true; }, &error));
+        EXPECT_FALSE(Win32DocumentFolder().listFiles(
+            path, [](const QString &) { return true; }, nullptr, &error));
         EXPECT_EQ(error, qt_error_string(ERROR_PATH_NOT_FOUND)) << path.toStdString();
     }
     QString error;
-    EXPECT_FALSE(ListRegularFiles(
-        file, [](const QString &) { return true; }, &error));
+    EXPECT_FALSE(Win32DocumentFolder().listFiles(
+        file, [](const QString &) { return true; }, nullptr, &error));
     EXPECT_FALSE(error.isEmpty());
 }

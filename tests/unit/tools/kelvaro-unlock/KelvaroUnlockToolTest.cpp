@@ -3,6 +3,7 @@
 
 #include "SamplePdf.h"
 #include "hostinfo/HostInfo.h"
+#include "support/RawNameFile.h"
 #include "support/ScriptedServer.h"
 #include "unit/unlock/ExpectedStatusLines.h"
 #include "version/TVersionInfo.h"
@@ -50,6 +51,11 @@ protected:
     // stateHome: the state folder the tool writes its log into, when not the tests' own.
     ToolRun run(const QStringList &arguments, const QString &stateHome = {})
     {
+        return runProgram(QStringLiteral(KELVARO_UNLOCK_BINARY), arguments);
+    }
+
+    ToolRun runProgram(const QString &program, const QStringList &arguments)
+    {
         QProcess tool;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("KELVARO_PERMISSION_SERVER"), server.address());
@@ -59,8 +65,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         // Text mode: lines end in "\n" however the platform ends them.
-        tool.start(QStringLiteral(KELVARO_UNLOCK_BINARY), arguments,
-                   QIODevice::ReadWrite | QIODevice::Text);
+        tool.start(program, arguments, QIODevice::ReadWrite | QIODevice::Text);
         ToolRun result;
         if (!tool.waitForFinished(90000) || tool.exitStatus() != QProcess::NormalExit)
             return result;
@@ -240,6 +245,43 @@ TEST_F(KelvaroUnlockTool, DryRunPrintsTheRequestsAndSendsNothing)
         EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
     }
     EXPECT_EQ(server.connectionCount(), 0);
+}
+
+// A Latin-1 name from an old disk ("Årsrapport" with "Å" as the byte 0xC5) beside a UTF-8 one:
+// found in the folder and opened, also when named on the command line by its bytes, and printed
+// with the byte escaped.
+TEST_F(KelvaroUnlockTool, NameThatIsNotUtf8IsUnlockedLikeAnyOther)
+{
+    document(u"docs/Budget.pdf"_qs, "DOC-B", "12_GUID-B");
+    const RawNameFile latin1(dir.filePath(u"docs"_qs), "\xC5rsrapport.pdf",
+                             MakeSamplePdf(SampleWithIdentifiers("DOC-A", "12_GUID-A")));
+    ASSERT_TRUE(latin1.isMade());
+
+    // The folder: both documents, in name order.
+    for (int i = 0; i < 2; ++i)
+        server.enqueue(ScriptedServer::reply(httpReply("RetVal=0&Message=Unlocked")));
+    const ToolRun folder = run({dir.filePath(u"docs"_qs)});
+    EXPECT_EQ(folder.exitCode, 0) << folder.err.toStdString();
+    EXPECT_TRUE(folder.out.contains(u"Now processing document \"\\xc5rsrapport.pdf\"\n"_qs))
+        << folder.out.toStdString();
+    EXPECT_TRUE(folder.out.endsWith(u"2 unlocked, 0 failed\n"_qs)) << folder.out.toStdString();
+    ASSERT_EQ(server.connectionCount(), 2);
+    QStringList requests{requestLine(0), requestLine(1)};
+    requests.sort();
+    EXPECT_EQ(requests, (QStringList{u"GET /?Request=Unlock&GUID=GUID-A HTTP/1.1"_qs,
+                                     u"GET /?Request=Unlock&GUID=GUID-B HTTP/1.1"_qs}));
+
+    // Named on the command line by its bytes; a dry run shows it is read, and where.
+    const ToolRun named = runProgram(
+        u"/bin/sh"_qs, latin1.shellArguments(QStringLiteral(KELVARO_UNLOCK_BINARY),
+                                             {u"--dry-run"_qs}));
+    EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
+    EXPECT_EQ(named.out, lines({u"Now processing document \"\\xc5rsrapport.pdf\""_qs, Analyzing,
+                                FinishedAnalyzing,
+                                server.address() + u"/?Request=Unlock&GUID=GUID-A"_qs,
+                                u"1 ready to send, 0 failed"_qs}));
+    EXPECT_TRUE(named.err.isEmpty()) << named.err.toStdString();
+    EXPECT_EQ(server.connectionCount(), 2);
 }
 
 // Status 2 is decided before any request: nothing is sent, also for the documents that exist.
