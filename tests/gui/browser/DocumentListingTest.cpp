@@ -168,9 +168,9 @@ TEST(FolderListerCancel, CancelledListingReadsAndLooksUpNothingMore)
     });
 
     lister->start(large);
-    ASSERT_TRUE(reached->waitFor(std::chrono::seconds(15)));
+    ASSERT_TRUE(reached->waitFor(std::chrono::milliseconds(kHangLimitMs)));
     lister->start(small);
-    ASSERT_TRUE(waitUntil([&] { return smallDone; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return smallDone; }, kHangLimitMs));
     hold->release();
     // The lister's end waits for the large folder's worker, which goes on from the gate.
     lister.reset();

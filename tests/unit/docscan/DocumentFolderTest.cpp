@@ -3,8 +3,8 @@
 #include "docscan/DocumentFolder.h"
 #include "docscan/DocumentFilter.h"
 
-#include "QtPrinters.h"
 #include "fakes/FakeDocumentFolder.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

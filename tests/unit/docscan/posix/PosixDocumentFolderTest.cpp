@@ -3,7 +3,7 @@
 #include "docscan/DocumentFolder.h"
 #include "docscan/posix/PosixFileNames.h"
 
-#include "../QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "support/RawNameFile.h"
 
 #include <QFile>
