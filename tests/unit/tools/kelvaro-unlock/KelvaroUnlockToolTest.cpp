@@ -51,10 +51,11 @@ protected:
     // stateHome: the state folder the tool writes its log into, when not the tests' own.
     ToolRun run(const QStringList &arguments, const QString &stateHome = {})
     {
-        return runProgram(QStringLiteral(KELVARO_UNLOCK_BINARY), arguments);
+        return runProgram(QStringLiteral(KELVARO_UNLOCK_BINARY), arguments, stateHome);
     }
 
-    ToolRun runProgram(const QString &program, const QStringList &arguments)
+    ToolRun runProgram(const QString &program, const QStringList &arguments,
+                       const QString &stateHome = {})
     {
         QProcess tool;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -272,14 +273,14 @@ TEST_F(KelvaroUnlockTool, NameThatIsNotUtf8IsUnlockedLikeAnyOther)
                                      u"GET /?Request=Unlock&GUID=GUID-B HTTP/1.1"_qs}));
 
     // Named on the command line by its bytes; a dry run shows it is read, and where.
-    const ToolRun named = runProgram(
-        u"/bin/sh"_qs, latin1.shellArguments(QStringLiteral(KELVARO_UNLOCK_BINARY),
-                                             {u"--dry-run"_qs}));
+    const ToolRun named =
+        runProgram(u"/bin/sh"_qs,
+                   latin1.shellArguments(QStringLiteral(KELVARO_UNLOCK_BINARY), {u"--dry-run"_qs}));
     EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
-    EXPECT_EQ(named.out, lines({u"Now processing document \"\\xc5rsrapport.pdf\""_qs, Analyzing,
-                                FinishedAnalyzing,
-                                server.address() + u"/?Request=Unlock&GUID=GUID-A"_qs,
-                                u"1 ready to send, 0 failed"_qs}));
+    EXPECT_EQ(named.out,
+              lines({u"Now processing document \"\\xc5rsrapport.pdf\""_qs, Analyzing,
+                     FinishedAnalyzing, server.address() + u"/?Request=Unlock&GUID=GUID-A"_qs,
+                     u"1 ready to send, 0 failed"_qs}));
     EXPECT_TRUE(named.err.isEmpty()) << named.err.toStdString();
     EXPECT_EQ(server.connectionCount(), 2);
 }
