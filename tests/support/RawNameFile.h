@@ -36,11 +36,11 @@ public:
         QString format;
         for (const char byte : m_path)
             format += QStringLiteral("\\%1").arg(static_cast<unsigned char>(byte), 3, 8,
-                                                  QLatin1Char('0'));
-        return QStringList{QStringLiteral("-c"),
-                           QStringLiteral("p=$1; shift; exec \"$p\" \"$@\" \"$(printf '%1')\"")
-                               .arg(format),
-                           QStringLiteral("sh"), program} +
+                                                 QLatin1Char('0'));
+        return QStringList{
+                   QStringLiteral("-c"),
+                   QStringLiteral("p=$1; shift; exec \"$p\" \"$@\" \"$(printf '%1')\"").arg(format),
+                   QStringLiteral("sh"), program} +
                arguments;
     }
     // The full path's bytes.

@@ -44,12 +44,12 @@ std::optional<QByteArray> Win32VersionResourceReader::read(const QString &fileNa
     return resource;
 }
 
-std::optional<FixedFileInfo> Win32VersionResourceReader::fixedFileInfo(
-    const QByteArray &resource) const
+std::optional<FixedFileInfo>
+Win32VersionResourceReader::fixedFileInfo(const QByteArray &resource) const
 {
     UINT length = 0;
-    const auto *fixed = static_cast<const VS_FIXEDFILEINFO *>(
-        query(resource, QStringLiteral("\\"), &length));
+    const auto *fixed =
+        static_cast<const VS_FIXEDFILEINFO *>(query(resource, QStringLiteral("\\"), &length));
     if (!fixed || length < sizeof(VS_FIXEDFILEINFO) || fixed->dwSignature != 0xFEEF04BD)
         return std::nullopt;
     const auto numbers = [](DWORD most, DWORD least) {
@@ -62,8 +62,7 @@ std::optional<FixedFileInfo> Win32VersionResourceReader::fixedFileInfo(
     return info;
 }
 
-std::optional<QByteArray> Win32VersionResourceReader::translations(
-    const QByteArray &resource) const
+std::optional<QByteArray> Win32VersionResourceReader::translations(const QByteArray &resource) const
 {
     UINT length = 0;
     const void *value = query(resource, QStringLiteral("\\VarFileInfo\\Translation"), &length);
