@@ -22,7 +22,8 @@
 class NoDesktop : public DesktopServices
 {
 public:
-    bool openUrl(const QUrl &) override { return false; }
+    bool openLink(const QString &, WId) override { return false; }
+    bool openPath(const QString &, WId) override { return false; }
     void setClipboardText(const QString &) override {}
     QString clipboardText() const override { return {}; }
 };

@@ -162,20 +162,20 @@ bool IsWebAddress(const QString &url)
     return scheme == u"http" || scheme == u"https";
 }
 
-bool OpenWebAddress(DesktopServices &desktop, const QString &address,
+bool OpenWebAddress(DesktopServices &desktop, const QString &address, WId owner,
                     const UnopenedAddressReport &report)
 {
     if (!IsWebAddress(address))
         return false;
-    if (!desktop.openUrl(QUrl(address, QUrl::StrictMode)) && report)
+    if (!desktop.openLink(address, owner) && report)
         report(address);
     return true;
 }
 
 bool OpenDownloadInfoURL(DesktopServices &desktop, const TClientDataFromServer &clientData,
-                         const UnopenedAddressReport &report)
+                         WId owner, const UnopenedAddressReport &report)
 {
-    return OpenWebAddress(desktop, clientData.DownloadInfoURL, report);
+    return OpenWebAddress(desktop, clientData.DownloadInfoURL, owner, report);
 }
 
 QString WebPageNotOpenedMessage(const QString &address)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGui/qwindowdefs.h>
 
 #include <functional>
 #include <memory>
@@ -102,17 +103,17 @@ bool IsWebAddress(const QString &url);
 // user can be shown it.
 using UnopenedAddressReport = std::function<void(const QString &address)>;
 
-// Opens a web page in the browser. Only web addresses are handed over: the
-// desktop would open a file or start a program for other schemes. True when
-// the address was handed to the desktop; `report` hears of it when the desktop
-// could not open it.
-bool OpenWebAddress(DesktopServices &desktop, const QString &address,
+// Opens a web page in the browser, handing the address over exactly as written, with `owner` as
+// its owner window (DesktopServices::NoOwner for none). Only web addresses are handed over: the
+// desktop would open a file or start a program for other schemes. True when the address was
+// handed to the desktop; `report` hears of it when the desktop could not open it.
+bool OpenWebAddress(DesktopServices &desktop, const QString &address, WId owner,
                     const UnopenedAddressReport &report = {});
 
 // lblInfoLinkLinkClick: opens the download information page (an address from
-// the server) as OpenWebAddress does.
+// the server) as OpenWebAddress does, owned by `owner` (the main window).
 bool OpenDownloadInfoURL(DesktopServices &desktop, const TClientDataFromServer &clientData,
-                         const UnopenedAddressReport &report = {});
+                         WId owner, const UnopenedAddressReport &report = {});
 
 // The message for a web page the desktop could not open, with its address to copy.
 QString WebPageNotOpenedMessage(const QString &address);

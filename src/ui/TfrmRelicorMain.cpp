@@ -374,6 +374,7 @@ void TfrmRelicorMain::createUnlockRun(std::unique_ptr<UnlockServices> services)
         return mapToGlobal(QPoint(bounds.center().x(), bounds.bottom()));
     };
     window.supportEmailAddress = [this] { return FSupportEmailAddress; };
+    window.ownerWindow = [this] { return winId(); };
     window.showMessage = [this](const QString &text) { FReportMessage(this, text); };
     FViews = std::make_unique<PageViews>(*PageConfirmDocuments, *PageProcessDocuments, *PageError,
                                          std::move(window));
@@ -515,7 +516,7 @@ bool TfrmRelicorMain::UpdateCheckRunning() const
 
 void TfrmRelicorMain::lblInfoLinkLinkClick(int, const QString &, const QString &)
 {
-    OpenDownloadInfoURL(*FDesktopServices, FClientDataFromServer,
+    OpenDownloadInfoURL(*FDesktopServices, FClientDataFromServer, winId(),
                         [this](const QString &address) { reportUnopenedWebPage(address); });
 }
 
@@ -545,7 +546,8 @@ void TfrmRelicorMain::JvLinkLabel1LinkClick(int LinkNumber, const QString &, con
 
 void TfrmRelicorMain::openHelpLink(const QString &address)
 {
-    OpenWebAddress(*FDesktopServices, address,
+    // The help pages belong to no window.
+    OpenWebAddress(*FDesktopServices, address, DesktopServices::NoOwner,
                    [this](const QString &unopened) { reportUnopenedWebPage(unopened); });
 }
 

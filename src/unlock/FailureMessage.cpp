@@ -2,6 +2,8 @@
 
 #include "server/PermissionProtocol.h"
 
+#include <QUrl>
+
 namespace {
 
 const QString LineBreak = QStringLiteral("%0D%0A");
@@ -64,7 +66,8 @@ QString BuildSupportMailLink(const QString &address, const QString &subject, con
            subject + QStringLiteral("&body=") + body;
 }
 
-QUrl SupportMailUrl(const QString &link)
+bool IsMailLink(const QString &link)
 {
-    return QUrl::fromEncoded(link.toUtf8(), QUrl::TolerantMode);
+    const QUrl url(link, QUrl::TolerantMode);
+    return url.isValid() && url.scheme() == u"mailto";
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QUrl>
 
 // The texts of the failure review: the message line shown for a failed document,
 // the support mail's body and the mail link.
@@ -25,6 +24,6 @@ QString EncodeMailtoText(const QString &text);
 // is encoded here (EncodeMailtoText); subject and body go in as they are.
 QString BuildSupportMailLink(const QString &address, const QString &subject, const QString &body);
 
-// The link as the desktop receives it: its percent-encodings kept, characters a
-// URL cannot hold (spaces, brackets) encoded.
-QUrl SupportMailUrl(const QString &link);
+// True when `link` is a mailto: link a mail program can read: as a URL read tolerantly (spaces
+// and brackets taken as they stand), with the scheme "mailto".
+bool IsMailLink(const QString &link);

@@ -67,12 +67,11 @@ bool FailureReview::SendSupportMail(const QString &address, const QString &subje
                                     const QString &body)
 {
     const QString link = BuildSupportMailLink(address, subject, body);
-    const QUrl url = SupportMailUrl(link);
-    if (!url.isValid())
+    if (!IsMailLink(link))
         return false;
-    // The hand-over is the result. When no mail program took the link, the user is told where
-    // to write instead.
-    if (!FDesktop.openUrl(url))
+    // The link goes over as written, owned by the main window. The hand-over is the result. When
+    // no mail program took the link, the user is told where to write instead.
+    if (!FDesktop.openLink(link, FView.ownerWindow()))
         FView.showMessage(MailNotOpenedMessage(address, link));
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGui/qwindowdefs.h>
 
 class CheckList;
 
@@ -25,6 +26,8 @@ public:
     virtual void popupMessageMenu() = 0;
 
     virtual QString supportEmailAddress() const = 0; // FSupportEmailAddress
+    // The window the support mail's hand-over belongs to: the main window.
+    virtual WId ownerWindow() const = 0;
 
     // A message the user reads and closes, shown as plain text that can be copied.
     virtual void showMessage(const QString &text) = 0;

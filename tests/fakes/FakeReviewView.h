@@ -21,6 +21,7 @@ public:
     }
     void popupMessageMenu() override { ++popups; }
     QString supportEmailAddress() const override { return supportAddress; }
+    WId ownerWindow() const override { return owner; }
     void showMessage(const QString &text) override { messages.append(text); }
 
     FakeCheckList ownFailed;
@@ -34,5 +35,6 @@ public:
     int hints = 0;
     int popups = 0;
     QString supportAddress = QStringLiteral("support@quorvane.example");
+    WId owner = 0x2a0e; // stands for the main window
     QStringList messages;
 };

@@ -4,18 +4,66 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 
-bool PosixDesktopServices::openUrl(const QUrl &url)
+PosixDesktopServices::PosixDesktopServices(QString opener)
+    : FOpener(std::move(opener))
+{}
+
+QString PosixDesktopServices::DefaultOpener()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+}
+
+bool PosixDesktopServices::openLink(const QString &link, WId)
 {
     // Named by its scheme and host alone: a mail's address carries its whole text.
+    const QUrl url(link, QUrl::TolerantMode);
     const QString named = url.scheme() + QStringLiteral(": ") + url.host();
-    if (!url.isValid()) {
-        qCWarning(lcDesktop).noquote() << "an invalid address was not handed to the desktop";
+    // The opener would read a leading "-" as an option of its own.
+    if (link.isEmpty() || link.startsWith(u'-')) {
+        qCWarning(lcDesktop).noquote() << "an empty or option-like link was not handed over";
         return false;
     }
-    if (!QDesktopServices::openUrl(url)) {
-        qCWarning(lcDesktop).noquote() << "the desktop did not open the address" << named;
+    if (FOpener.isEmpty()) {
+        // Qt's services take a URL: the text is parsed (and re-encoded) only here, at the end.
+        if (!url.isValid()) {
+            qCWarning(lcDesktop).noquote() << "an invalid address was not handed to the desktop";
+            return false;
+        }
+        if (!QDesktopServices::openUrl(url)) {
+            qCWarning(lcDesktop).noquote() << "the desktop did not open the address" << named;
+            return false;
+        }
+        return true;
+    }
+    return open(link, named);
+}
+
+bool PosixDesktopServices::openPath(const QString &path, WId)
+{
+    if (path.isEmpty())
+        return false;
+    // Absolute, so it starts with "/" and is never taken for an option.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (FOpener.isEmpty()) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(absolute))) {
+            qCWarning(lcDesktop).noquote() << "the desktop did not open a local file or folder";
+            return false;
+        }
+        return true;
+    }
+    return open(absolute, QStringLiteral("a local file or folder"));
+}
+
+bool PosixDesktopServices::open(const QString &argument, const QString &named)
+{
+    if (!QProcess::startDetached(FOpener, {argument})) {
+        qCWarning(lcDesktop).noquote() << "the desktop's opener could not be started for" << named;
         return false;
     }
     return true;

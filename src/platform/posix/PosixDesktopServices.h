@@ -2,12 +2,27 @@
 
 #include "platform/DesktopServices.h"
 
-// Web and mail links through the desktop's URL handlers (xdg-open and
-// friends, via Qt), the clipboard through the session's selection owner.
+// Links and local files through the desktop's opener (xdg-open), which gets the link's own text
+// or the absolute path as its one argument; without one, through Qt's desktop services, which
+// take a URL. The owner window has no meaning here. The clipboard through the session's selection
+// owner.
 class PosixDesktopServices : public DesktopServices
 {
 public:
-    bool openUrl(const QUrl &url) override;
+    // `opener`: the program that opens a link or path given as its one argument; empty for Qt's
+    // desktop services.
+    explicit PosixDesktopServices(QString opener = DefaultOpener());
+
+    // xdg-open where it is on the PATH, else empty.
+    static QString DefaultOpener();
+
+    bool openLink(const QString &link, WId owner) override;
+    bool openPath(const QString &path, WId owner) override;
     void setClipboardText(const QString &text) override;
     QString clipboardText() const override;
+
+private:
+    bool open(const QString &argument, const QString &named);
+
+    QString FOpener;
 };

@@ -1,6 +1,8 @@
 #include "platform/win32/Win32DesktopServices.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <shellapi.h>
@@ -16,11 +18,18 @@ bool ShellOpen(const QString &text, HWND owner)
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-bool Win32DesktopServices::openUrl(const QUrl &url)
+bool Win32DesktopServices::openLink(const QString &link, WId owner)
 {
-    if (!url.isValid())
+    return ShellOpen(link, reinterpret_cast<HWND>(owner));
+}
+
+bool Win32DesktopServices::openPath(const QString &path, WId owner)
+{
+    if (path.isEmpty())
         return false;
-    return ShellOpen(url.toString(), nullptr);
+    // The shell takes "\" paths; a relative one is made absolute first.
+    return ShellOpen(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                     reinterpret_cast<HWND>(owner));
 }
 
 void Win32DesktopServices::setClipboardText(const QString &text)

@@ -21,7 +21,6 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
-#include <QUrl>
 
 namespace {
 
@@ -229,7 +228,7 @@ void DocumentBrowser::createMenus()
                     [this] {
                         const QString dir = treePath();
                         if (!dir.isEmpty())
-                            FDesktop.openUrl(QUrl::fromLocalFile(dir));
+                            openWithItsProgram(dir);
                     })
         ->setObjectName(QStringLiteral("FolderOpen"));
     FFolderMenu
@@ -466,7 +465,12 @@ void DocumentBrowser::openEntry(int row)
     if (e.isFolder)
         selectTreePath(e.path);
     else
-        FDesktop.openUrl(QUrl::fromLocalFile(e.path));
+        openWithItsProgram(e.path);
+}
+
+void DocumentBrowser::openWithItsProgram(const QString &path)
+{
+    FDesktop.openPath(path, window()->winId());
 }
 
 void DocumentBrowser::showEntryProperties()

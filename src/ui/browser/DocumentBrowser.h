@@ -115,6 +115,8 @@ private:
     void createMenus();
     void setButtons(bool showNext);
     QString treePath() const;
+    // A file or folder with its default program, owned by the browser's window.
+    void openWithItsProgram(const QString &path);
     bool selectTreePath(const QString &path);
     void onTreeSelectionChanged();
     void onListingFinished(bool readable);

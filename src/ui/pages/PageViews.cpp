@@ -110,6 +110,11 @@ QString PageViews::supportEmailAddress() const
     return FWindow.supportEmailAddress();
 }
 
+WId PageViews::ownerWindow() const
+{
+    return FWindow.ownerWindow();
+}
+
 void PageViews::showMessage(const QString &text)
 {
     FWindow.showMessage(text);

@@ -23,6 +23,7 @@ public:
         std::function<void()> repaintAndPump;              // the whole window, then events
         std::function<std::optional<QPoint>()> hintAnchor; // none: nothing pops up any more
         std::function<QString()> supportEmailAddress;      // FSupportEmailAddress
+        std::function<WId()> ownerWindow;                  // the main window
         std::function<void(const QString &text)> showMessage;
     };
 
@@ -51,6 +52,7 @@ public:
     void showBalloonHint(const QString &text, int hideAfterMsec) override;
     void popupMessageMenu() override;
     QString supportEmailAddress() const override;
+    WId ownerWindow() const override;
     void showMessage(const QString &text) override;
 
 private:

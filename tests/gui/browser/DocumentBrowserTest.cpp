@@ -281,12 +281,15 @@ TEST_F(SelectionFixture, EnterOpensTheEntryOnlyWhileNextIsHidden)
     ASSERT_TRUE(browser->wizardShowsNext());
     view()->setFocus();
     QTest::keyClick(view(), Qt::Key_Return);
-    EXPECT_TRUE(desktop.openedUrls.isEmpty());
+    EXPECT_TRUE(desktop.openedPaths.isEmpty());
     EXPECT_EQ(enterKeysAtWindow, 1);
 
     browser->setWizardShowsNext(false);
     QTest::keyClick(view(), Qt::Key_Return);
-    EXPECT_EQ(desktop.openedUrls, QList<QUrl>{QUrl::fromLocalFile(docs + u"/b.pdf"_qs)});
+    EXPECT_EQ(desktop.openedPaths, QStringList{docs + u"/b.pdf"_qs});
+    // A path of its own, not a link, owned by the window the browser sits in.
+    EXPECT_TRUE(desktop.openedLinks.isEmpty());
+    EXPECT_EQ(desktop.pathOwners, QList<WId>{window->winId()});
     EXPECT_EQ(enterKeysAtWindow, 1);
 }
 
@@ -297,7 +300,9 @@ TEST_F(SelectionFixture, DoubleClickOpensTheFileWithItsProgram)
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QTest::mouseDClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QTest::mouseRelease(view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    EXPECT_EQ(desktop.openedUrls, QList<QUrl>{QUrl::fromLocalFile(docs + u"/c.pdf"_qs)});
+    EXPECT_EQ(desktop.openedPaths, QStringList{docs + u"/c.pdf"_qs});
+    EXPECT_TRUE(desktop.openedLinks.isEmpty());
+    EXPECT_EQ(desktop.pathOwners, QList<WId>{browser->winId()});
 }
 
 // The Enter that commits a new name neither opens the file nor presses Next.
@@ -324,7 +329,7 @@ TEST_F(SelectionFixture, RenameInPlaceRenamesTheFileAndKeepsItsEnter)
         EXPECT_EQ(browser->listModel()->entry(0).path, docs + u'/' + newName);
         EXPECT_EQ(browser->SelectedFiles(), QStringList{docs + u'/' + newName});
         EXPECT_EQ(enterKeysAtWindow, 0);
-        EXPECT_TRUE(desktop.openedUrls.isEmpty());
+        EXPECT_TRUE(desktop.openedPaths.isEmpty());
     }
 }
 
@@ -407,8 +412,7 @@ TEST_F(ContextMenuTest, OpenOpensEverySelectedFile)
     clickRow(0);
     clickRow(1, Qt::ControlModifier);
     action("EntryMenu", "EntryOpen")->trigger();
-    EXPECT_EQ(desktop.openedUrls, (QList<QUrl>{QUrl::fromLocalFile(docs + u"/a.pdf"_qs),
-                                               QUrl::fromLocalFile(docs + u"/b.pdf"_qs)}));
+    EXPECT_EQ(desktop.openedPaths, (QStringList{docs + u"/a.pdf"_qs, docs + u"/b.pdf"_qs}));
     // Opening does not re-list: the selection stays.
     EXPECT_EQ(browser->GetNoOfSelectedFiles(), 2);
 }
@@ -424,7 +428,7 @@ TEST_F(ContextMenuTest, AltEnterShowsTheEntrysProperties)
     EXPECT_EQ(dialog->path(), docs + u"/c.pdf"_qs);
     EXPECT_EQ(dialog->valueOf(u"Name"_qs), u"c.pdf"_qs);
     EXPECT_TRUE(dialog->valueOf(u"Size"_qs).contains(QLocale().toString(markedPdfBytes().size())));
-    EXPECT_TRUE(desktop.openedUrls.isEmpty());
+    EXPECT_TRUE(desktop.openedPaths.isEmpty());
     dialog->close();
 }
 
@@ -441,7 +445,8 @@ TEST_F(ContextMenuTest, TreeRightClickSelectsTheFolderAndOffersOpenAndProperties
     EXPECT_EQ(browser->lastDirectory(), QDir::toNativeSeparators(other));
     ASSERT_TRUE(menu("FolderMenu")->isVisible());
     action("FolderMenu", "FolderOpen")->trigger();
-    EXPECT_EQ(desktop.openedUrls, QList<QUrl>{QUrl::fromLocalFile(other)});
+    EXPECT_EQ(desktop.openedPaths, QStringList{other});
+    EXPECT_TRUE(desktop.openedLinks.isEmpty());
     action("FolderMenu", "FolderProperties")->trigger();
     auto *dialog = browser->findChild<PropertiesDialog *>();
     ASSERT_NE(dialog, nullptr);

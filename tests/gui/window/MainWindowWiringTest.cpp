@@ -276,7 +276,7 @@ TEST_F(WiringTest, BrowserSelectionShowsNextAndReachesTheConfirmationPage)
     listView()->setFocus();
     QTest::keyClick(listView(), Qt::Key_Return);
     ASSERT_EQ(active(), "PageConfirmDocuments");
-    EXPECT_TRUE(desktop->openedUrls.isEmpty()) << "Enter opened a document";
+    EXPECT_TRUE(desktop->openedPaths.isEmpty()) << "Enter opened a document";
     auto *confirm = child<QListWidget>("chlSelectedFiles");
     EXPECT_EQ(itemTexts(confirm), (QStringList{docs + "/a.pdf", docs + "/b.pdf"}));
     EXPECT_EQ(itemChecks(confirm), (QList<bool>{true, true}));
@@ -405,11 +405,13 @@ TEST_P(HelpLinks, FirstFourOpenTheirPagesTheFifthShowsTheAboutBox)
     label->installEventFilter(&counter);
 
     const THelpLinkRecord links = HelpLinksFor(GetParam().language);
-    const QList<QUrl> expected{QUrl(links.Link_DRM), QUrl(links.Link_KVR_FAQ),
-                               QUrl(links.Link_FileOpen_FAQ), QUrl(links.Link_Company)};
+    const QStringList expected{links.Link_DRM, links.Link_KVR_FAQ, links.Link_FileOpen_FAQ,
+                               links.Link_Company};
     for (int n = 0; n < 4; ++n)
         clickLink(label, n);
-    EXPECT_EQ(desktop->openedUrls, expected);
+    EXPECT_EQ(desktop->openedLinks, expected);
+    // The help pages belong to no window.
+    EXPECT_EQ(desktop->linkOwners, QList<WId>(4, DesktopServices::NoOwner));
     EXPECT_EQ(counter.hides, 4);
     EXPECT_EQ(counter.shows, 4);
 
@@ -424,7 +426,7 @@ TEST_P(HelpLinks, FirstFourOpenTheirPagesTheFifthShowsTheAboutBox)
     clickLink(label, 4, Qt::RightButton); // the right button acts as the left one
     EXPECT_EQ(shown, "TfrmAboutBox");
     EXPECT_EQ(frmAboutBox, nullptr);
-    EXPECT_EQ(desktop->openedUrls.size(), 4);
+    EXPECT_EQ(desktop->openedLinks.size(), 4);
     EXPECT_EQ(counter.hides, 5);
     EXPECT_EQ(counter.shows, 5);
     EXPECT_FALSE(label->isHidden());
@@ -449,7 +451,7 @@ TEST_F(WiringTest, ASixthLinkOnlyRepaintsAndAddressesThatAreNotWebPagesStayClose
     ShowHideCounter counter;
     label->installEventFilter(&counter);
     clickLink(label, 5);
-    EXPECT_TRUE(desktop->openedUrls.isEmpty());
+    EXPECT_TRUE(desktop->openedLinks.isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(counter.hides, 1);
     EXPECT_EQ(counter.shows, 1);
@@ -461,7 +463,7 @@ TEST_F(WiringTest, ASixthLinkOnlyRepaintsAndAddressesThatAreNotWebPagesStayClose
     clickLink(label, 0);
     clickLink(label, 1);
     HelpLinkRec = saved;
-    EXPECT_TRUE(desktop->openedUrls.isEmpty());
+    EXPECT_TRUE(desktop->openedLinks.isEmpty());
 }
 
 // --- Update notice ----------------------------------------------------------------------------
@@ -501,7 +503,9 @@ TEST_F(WiringTest, ANewerVersionShowsTheNoticeOnTheWelcomePageOnly)
               "A new program version (2.0.0.1066) is available. Download it <link>here</link>");
 
     clickLink(notice, 0);
-    EXPECT_EQ(desktop->openedUrls, QList<QUrl>{QUrl("https://www.quorvane.example/new")});
+    EXPECT_EQ(desktop->openedLinks, QStringList{"https://www.quorvane.example/new"});
+    // The update link belongs to the main window.
+    EXPECT_EQ(desktop->linkOwners, QList<WId>{window->winId()});
     // One request in the whole run, however often the page is entered or a window is built.
     EXPECT_EQ(updateRequests.size(), 1);
     window.reset();
@@ -534,7 +538,7 @@ TEST_F(WiringTest, NoNoticeWithoutANewerVersionAndNoOpeningOfOtherAddresses)
         EXPECT_TRUE(notice->isVisible());
         if (c.notice) {
             clickLink(notice, 0);
-            EXPECT_TRUE(desktop->openedUrls.isEmpty());
+            EXPECT_TRUE(desktop->openedLinks.isEmpty());
         }
     }
 }
@@ -615,7 +619,7 @@ TEST_P(NoticeOrders, TheNoticeShowsWithItsTextWheneverTheWelcomePageIsActive)
     ASSERT_EQ(active(), "PageWelcome");
     expectNoticeFollowsThePage("at the end");
     clickLink(notice, 0);
-    EXPECT_EQ(desktop->openedUrls, QList<QUrl>{QUrl("https://www.quorvane.example/new")});
+    EXPECT_EQ(desktop->openedLinks, QStringList{"https://www.quorvane.example/new"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -815,11 +819,11 @@ TEST_F(UnlockRunTest, AFailureEndsOnTheErrorPageAndTheRetrySucceeds)
     child<QAction>("Copymessagetoclipboard1")->trigger();
     EXPECT_EQ(desktop->clipboard, line->text());
     child<QAction>("Sendmailtosupport1")->trigger();
-    ASSERT_EQ(desktop->openedUrls.size(), 1);
-    EXPECT_EQ(desktop->openedUrls.first(),
-              SupportMailUrl("mailto:help@quorvane.example?subject=Support issue: Kelvaro&body=" +
-                             window->ErrorMessage()));
-    EXPECT_EQ(desktop->openedUrls.first().scheme(), "mailto");
+    // The link exactly as written, owned by the main window.
+    EXPECT_EQ(desktop->openedLinks,
+              QStringList{"mailto:help@quorvane.example?subject=Support issue: Kelvaro&body=" +
+                          window->ErrorMessage()});
+    EXPECT_EQ(desktop->linkOwners, QList<WId>{window->winId()});
     menu->hide();
 
     // Back retries the checked failure, which now succeeds.
@@ -995,7 +999,7 @@ TEST_F(UnlockRunTest, AnAddressTheDesktopCannotOpenIsShownToTheUser)
     desktop->openSucceeds = false;
 
     child<QAction>("Sendmailtosupport1")->trigger();
-    ASSERT_EQ(desktop->openedUrls.size(), 1);
+    ASSERT_EQ(desktop->openedLinks.size(), 1);
     const QString link = "mailto:help@quorvane.example?subject=Support issue: Kelvaro&body=" +
                          window->ErrorMessage();
     ASSERT_EQ(messages, QStringList{MailNotOpenedMessage("help@quorvane.example", link)});
@@ -1187,7 +1191,7 @@ void endsSaving(KeyboardAlone &t)
 std::function<void(KeyboardAlone &)> opens(std::function<QString()> address)
 {
     return [address](KeyboardAlone &t) {
-        EXPECT_EQ(t.desktop->openedUrls, QList<QUrl>{QUrl(address())});
+        EXPECT_EQ(t.desktop->openedLinks, QStringList{address()});
         expectPage(t, "PageHelp");
     };
 }
@@ -1203,7 +1207,7 @@ void expectTheKeysOnLink(KeyboardAlone &t, int link)
 std::function<void(KeyboardAlone &)> opensTwiceStayingOn(int link, std::function<QString()> address)
 {
     return [link, address](KeyboardAlone &t) {
-        EXPECT_EQ(t.desktop->openedUrls, (QList<QUrl>{QUrl(address()), QUrl(address())}));
+        EXPECT_EQ(t.desktop->openedLinks, (QStringList{address(), address()}));
         expectTheKeysOnLink(t, link);
         expectPage(t, "PageHelp");
     };
@@ -1233,7 +1237,7 @@ const KeyboardCase KeyboardCases[] = {
      }},
     {"PageWelcome", "the update notice", "Tab>lblInfoLink Return",
      [](KeyboardAlone &t) {
-         EXPECT_EQ(t.desktop->openedUrls, QList<QUrl>{QUrl("https://www.quorvane.example/new")});
+         EXPECT_EQ(t.desktop->openedLinks, QStringList{"https://www.quorvane.example/new"});
      },
      [](KeyboardAlone &t) {
          t.updateReply = "Version=9&DownloadInfoURL=https://www.quorvane.example/new";
@@ -1270,8 +1274,8 @@ const KeyboardCase KeyboardCases[] = {
      }},
     {"PageError", "mail support through Shift+F10", "Tab>Label5 Shift+F10 Down Down Return",
      [](KeyboardAlone &t) {
-         ASSERT_EQ(t.desktop->openedUrls.size(), 1);
-         EXPECT_EQ(t.desktop->openedUrls.first().scheme(), "mailto");
+         ASSERT_EQ(t.desktop->openedLinks.size(), 1);
+         EXPECT_TRUE(t.desktop->openedLinks.first().startsWith("mailto:"));
      }},
     {"PageError", "Esc closes the message menu and nothing else", "Tab>Label5 Menu Esc",
      [](KeyboardAlone &t) {

@@ -42,13 +42,14 @@ TEST(DesktopHandOver, DownloadPageOpensOnlyWebAddresses)
         FakeDesktopServices desktop;
         TClientDataFromServer data;
         data.DownloadInfoURL = QString::fromUtf8(c.address);
-        EXPECT_EQ(OpenDownloadInfoURL(desktop, data), c.opens) << c.address;
+        EXPECT_EQ(OpenDownloadInfoURL(desktop, data, DesktopServices::NoOwner), c.opens)
+            << c.address;
         if (c.opens) {
-            ASSERT_EQ(desktop.openedUrls.size(), 1) << c.address;
-            const QString scheme = desktop.openedUrls.first().scheme();
+            ASSERT_EQ(desktop.openedLinks.size(), 1) << c.address;
+            const QString scheme = QUrl(desktop.openedLinks.first()).scheme();
             EXPECT_TRUE(scheme == u"http" || scheme == u"https") << c.address;
         } else {
-            EXPECT_TRUE(desktop.openedUrls.isEmpty()) << c.address;
+            EXPECT_TRUE(desktop.openedLinks.isEmpty()) << c.address;
         }
     }
 }
@@ -90,7 +91,9 @@ TEST(DesktopHandOver, MailLinkCarriesNoRawLineBreakAndNoAddedField)
         {"fragment", QStringLiteral("support@quorvane.example#?body=other")},
     };
     for (const auto &c : cases) {
-        const QUrl url = SupportMailUrl(BuildSupportMailLink(c.address, SupportMailSubject, body));
+        // As a mail program reads the link.
+        const QUrl url(BuildSupportMailLink(c.address, SupportMailSubject, body),
+                       QUrl::TolerantMode);
         ASSERT_TRUE(url.isValid()) << c.name;
         const QByteArray encoded = url.toEncoded();
         EXPECT_FALSE(encoded.contains('\r') || encoded.contains('\n')) << c.name;

@@ -69,10 +69,10 @@ TEST(WindowHandOver, DownloadLinkFromTheServerOpensOnlyWebAddresses)
         ASSERT_NE(link, nullptr);
         emit link->linkClicked(0, QStringLiteral("here"), QString());
         if (isWebAddressCase(QString::fromUtf8(address))) {
-            ASSERT_EQ(w.desktop->openedUrls.size(), 1) << address;
-            EXPECT_EQ(w.desktop->openedUrls.first().toString(), QString::fromUtf8(address));
+            EXPECT_EQ(w.desktop->openedLinks, QStringList{QString::fromUtf8(address)});
+            EXPECT_EQ(w.desktop->linkOwners, QList<WId>{w.window->winId()});
         } else {
-            EXPECT_TRUE(w.desktop->openedUrls.isEmpty()) << address;
+            EXPECT_TRUE(w.desktop->openedLinks.isEmpty()) << address;
         }
     }
 }
@@ -84,12 +84,16 @@ TEST(WindowHandOver, HelpLinksOpenOnlyWebAddresses)
     ASSERT_NE(help, nullptr);
     const THelpLinkRecord shipped = HelpLinkRec;
     for (const char *address : Addresses) {
-        w.desktop->openedUrls.clear();
+        w.desktop->openedLinks.clear();
+        w.desktop->linkOwners.clear();
         const QString text = QString::fromUtf8(address);
         HelpLinkRec = THelpLinkRecord{text, text, text, text};
         for (int link = 0; link < 4; ++link)
             emit help->linkClicked(link, QStringLiteral("link"), QString());
-        EXPECT_EQ(w.desktop->openedUrls.size(), isWebAddressCase(text) ? 4 : 0) << address;
+        EXPECT_EQ(w.desktop->openedLinks.size(), isWebAddressCase(text) ? 4 : 0) << address;
+        // The help pages belong to no window.
+        EXPECT_EQ(w.desktop->linkOwners,
+                  QList<WId>(w.desktop->openedLinks.size(), DesktopServices::NoOwner));
     }
     HelpLinkRec = shipped;
 }

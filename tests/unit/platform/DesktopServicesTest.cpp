@@ -10,9 +10,9 @@ TEST(DesktopServices, ClipboardRoundTrip)
     EXPECT_EQ(desktop->clipboardText(), text);
 }
 
-TEST(DesktopServices, InvalidAddressIsNotHandedOver)
+TEST(DesktopServices, NothingToOpenIsNotHandedOver)
 {
     auto desktop = CreateDesktopServices();
-    EXPECT_FALSE(desktop->openUrl(QUrl()));
-    EXPECT_FALSE(desktop->openUrl(QUrl("http://exa mple.example/", QUrl::StrictMode)));
+    EXPECT_FALSE(desktop->openLink(QString(), DesktopServices::NoOwner));
+    EXPECT_FALSE(desktop->openPath(QString(), DesktopServices::NoOwner));
 }

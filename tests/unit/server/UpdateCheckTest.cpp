@@ -165,8 +165,8 @@ TEST_F(UpdateCheckTest, NewerVersionWithoutInfoAddressShowsTheNoticeButOpensNoth
     EXPECT_FALSE(result->InfoLinkCaption.isEmpty());
 
     FakeDesktopServices desktop;
-    EXPECT_FALSE(OpenDownloadInfoURL(desktop, result->ClientData));
-    EXPECT_TRUE(desktop.openedUrls.isEmpty());
+    EXPECT_FALSE(OpenDownloadInfoURL(desktop, result->ClientData, DesktopServices::NoOwner));
+    EXPECT_TRUE(desktop.openedLinks.isEmpty());
 }
 
 // The real transport: one request on the wire per run, even when it failed.
@@ -386,13 +386,15 @@ TEST_P(DownloadInfoAddressTest, OnlyWebAddressesAreOpened)
     TClientDataFromServer data;
     data.DownloadInfoURL = GetParam().address;
 
-    EXPECT_EQ(OpenDownloadInfoURL(desktop, data), GetParam().opened);
+    const WId mainWindow = 0x4d2;
+    EXPECT_EQ(OpenDownloadInfoURL(desktop, data, mainWindow), GetParam().opened);
 
     if (GetParam().opened) {
-        ASSERT_EQ(desktop.openedUrls.size(), 1);
-        EXPECT_EQ(desktop.openedUrls.first(), QUrl(GetParam().address));
+        // The address exactly as the server wrote it, owned by the window given.
+        EXPECT_EQ(desktop.openedLinks, QStringList{GetParam().address});
+        EXPECT_EQ(desktop.linkOwners, QList<WId>{mainWindow});
     } else {
-        EXPECT_TRUE(desktop.openedUrls.isEmpty()) << qPrintable(GetParam().address);
+        EXPECT_TRUE(desktop.openedLinks.isEmpty()) << qPrintable(GetParam().address);
     }
 }
 
@@ -403,6 +405,10 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{QStringLiteral("https://www.quorvane.example/new?lang=en&x=%20y"), true},
         AddressCase{QStringLiteral("HTTPS://www.quorvane.example/"), true},
         AddressCase{QStringLiteral("http://127.0.0.1:8080/info"), true},
+        // What a URL parser would decode, re-encode or fold goes over untouched.
+        AddressCase{QStringLiteral("https://www.quorvane.example/new?q=%41%7e+b&r=%2F"), true},
+        AddressCase{QString::fromUtf8("https://www.quorvane.example/da/Æblegrød?å=ø"), true},
+        AddressCase{QStringLiteral("HTTP://WWW.Quorvane.example:80/./a/../b"), true},
         AddressCase{QString(), false}, AddressCase{QStringLiteral("file:///etc/passwd"), false},
         AddressCase{QStringLiteral("javascript:alert(1)"), false},
         AddressCase{QStringLiteral("/usr/bin/xterm"), false},

@@ -221,14 +221,11 @@ TEST_F(FailureReviewTest, SupportMailLinkKeepsTheTextsAsWritten)
 
     review.Sendmailtosupport1Click();
 
-    ASSERT_EQ(desktop.openedUrls.size(), 1);
-    const QUrl url = desktop.openedUrls.first();
-    // Spaces and brackets are encoded on the way; the line breaks are not encoded twice.
-    EXPECT_EQ(url.toEncoded(),
-              QByteArray("mailto:support@quorvane.example?subject=Support%20issue:%20Kelvaro&body="
-                         "Error%20message:%20%20[6]%20%20The%20DRM%20server%20was%20unable%20to%"
-                         "20unlock%20the%20license%20for%20the%20document%0D%0ADocument%20GUID:%"
-                         "20AB_CD%0D%0A"));
+    // The link goes over as written, owned by the main window.
+    EXPECT_EQ(desktop.openedLinks, QStringList{link});
+    EXPECT_EQ(desktop.linkOwners, QList<WId>{view.owner});
+    // A mail program reads the subject and body with their spaces and line breaks.
+    const QUrl url(desktop.openedLinks.first(), QUrl::TolerantMode);
     EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(url.path(), QStringLiteral("support@quorvane.example"));
     const QUrlQuery query(url);
@@ -243,8 +240,22 @@ TEST_F(FailureReviewTest, MailWithoutAddressHasNoRecipient)
 {
     EXPECT_TRUE(review.SendSupportMail(QString(), QStringLiteral("S"), QStringLiteral("B")));
 
-    ASSERT_EQ(desktop.openedUrls.size(), 1);
-    EXPECT_EQ(desktop.openedUrls.first().toEncoded(), QByteArray("mailto:?subject=S&body=B"));
+    EXPECT_EQ(desktop.openedLinks, QStringList{QStringLiteral("mailto:?subject=S&body=B")});
+}
+
+// Nothing of the link is encoded, decoded or folded on its way to the desktop: the "+" of an
+// address, the subject's letters and spaces, the body's percent sequences.
+TEST_F(FailureReviewTest, MailLinkReachesTheDesktopExactlyAsWritten)
+{
+    const QString subject = QString::fromUtf8("Fejl ved åbning: ø");
+    const QString body = QStringLiteral("[6]  a+b%0D%0A%41%7e c");
+    EXPECT_TRUE(review.SendSupportMail(QStringLiteral("help+kelvaro@q.example"), subject, body));
+
+    EXPECT_EQ(desktop.openedLinks,
+              QStringList{QStringLiteral("mailto:help+kelvaro@q.example?subject=") + subject +
+                          QStringLiteral("&body=") + body});
+    EXPECT_EQ(desktop.linkOwners, QList<WId>{view.owner});
+    EXPECT_TRUE(desktop.openedPaths.isEmpty());
 }
 
 // The GUID comes from the document's bytes: it must not end the body or add
@@ -263,8 +274,8 @@ TEST_F(FailureReviewTest, GuidCannotAddFieldsToTheMailLink)
 
     review.Sendmailtosupport1Click();
 
-    ASSERT_EQ(desktop.openedUrls.size(), 1);
-    const QUrl url = desktop.openedUrls.first();
+    ASSERT_EQ(desktop.openedLinks.size(), 1);
+    const QUrl url(desktop.openedLinks.first(), QUrl::TolerantMode);
     EXPECT_TRUE(url.fragment().isEmpty());
     const QUrlQuery query(url);
     const auto items = query.queryItems();
@@ -280,11 +291,11 @@ TEST_F(FailureReviewTest, AddressCannotAddFieldsToTheMailLink)
     EXPECT_TRUE(review.SendSupportMail(QStringLiteral("help@q.example?cc=x@y.example&"),
                                        QStringLiteral("S"), QStringLiteral("B")));
 
-    ASSERT_EQ(desktop.openedUrls.size(), 1);
-    const QUrl url = desktop.openedUrls.first();
-    EXPECT_EQ(url.toEncoded(),
-              QByteArray("mailto:help@q.example%3Fcc=x@y.example%26?subject=S&body=B"));
-    EXPECT_EQ(QUrlQuery(url).queryItems().size(), 2);
+    EXPECT_EQ(
+        desktop.openedLinks,
+        QStringList{QStringLiteral("mailto:help@q.example%3Fcc=x@y.example%26?subject=S&body=B")});
+    EXPECT_EQ(QUrlQuery(QUrl(desktop.openedLinks.first(), QUrl::TolerantMode)).queryItems().size(),
+              2);
 }
 
 // Without a mail program the desktop cannot take the link: the user is told where to write,
