@@ -89,6 +89,19 @@ TEST_F(ShellOpenTest, HandsTheLinkOverExactlyAsWritten)
     EXPECT_EQ(received(2), links);
 }
 
+// The seam's link hand-over is the shell's "open" verb on the text exactly as written.
+TEST_F(ShellOpenTest, TheBackendHandsLinksOverAsWritten)
+{
+    Win32DesktopServices desktop;
+    const QString link =
+        scheme + QStringLiteral(":help+kelvaro@quorvane.example?subject=Support issue: "
+                                "Kelvaro&body=%5B6%5D [6]%0D%0A");
+    EXPECT_TRUE(desktop.openLink(link, DesktopServices::NoOwner));
+    EXPECT_EQ(received(1), QStringList{link});
+    EXPECT_FALSE(desktop.openLink(QString(), DesktopServices::NoOwner));
+    EXPECT_FALSE(desktop.openPath(QString(), DesktopServices::NoOwner));
+}
+
 TEST_F(ShellOpenTest, NothingToStartIsAFailure)
 {
     EXPECT_FALSE(ShellOpen(QString(), nullptr));
