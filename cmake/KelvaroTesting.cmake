@@ -19,6 +19,9 @@
 include_guard(GLOBAL)
 
 add_custom_target(kelvaro_unit_and_gui_tests)
+# The executables labelled "threads": the tests of code that runs on worker threads, which
+# scripts/tsan builds and runs under ThreadSanitizer.
+add_custom_target(kelvaro_threaded_tests)
 
 # The label of the tests/<kind>/... folder a test is defined in, or "".
 function(kelvaro_folder_label out)
@@ -61,6 +64,9 @@ function(kelvaro_add_gtest)
     list(REMOVE_DUPLICATES labels)
     if(folder_label STREQUAL "unit" OR folder_label STREQUAL "gui")
         kelvaro_add_to_unit_and_gui_tests(${ARG_NAME})
+    endif()
+    if("threads" IN_LIST labels)
+        add_dependencies(kelvaro_threaded_tests ${ARG_NAME})
     endif()
 
     set(environment "QT_QPA_PLATFORM=offscreen" "KELVARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
