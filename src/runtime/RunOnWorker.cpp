@@ -1,6 +1,7 @@
 #include "runtime/RunOnWorker.h"
 
 #include "runtime/DeferredQuit.h"
+#include "runtime/PostCall.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -30,7 +31,7 @@ void detail::RunOnWorkerAndWait(const std::function<void()> &work)
         }
         done = true;
         // Ends the wait below; a call still queued when the loop goes is dropped with it.
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        PostCall(&loop, [&loop] { loop.quit(); });
     });
     // A loop that refuses to run (-1: the application is exiting) cannot wait here, as
     // it would spin; the join below waits instead.

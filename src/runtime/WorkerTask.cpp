@@ -1,5 +1,7 @@
 #include "runtime/WorkerTask.h"
 
+#include "runtime/PostCall.h"
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
@@ -101,16 +103,13 @@ WorkerTask::WorkerTask(std::function<void()> work, std::function<void()> done,
         if (state->abandoned)
             return;
         // Posted under the lock: abandon() takes it before the receiver can go.
-        QMetaObject::invokeMethod(
-            receiver,
-            [weak = std::weak_ptr<State>(state), done = std::move(done)] {
-                const std::shared_ptr<State> s = weak.lock();
-                if (!s || s->abandoned)
-                    return;
-                s->doneRan = true;
-                done();
-            },
-            Qt::QueuedConnection);
+        PostCall(receiver, [weak = std::weak_ptr<State>(state), done = std::move(done)] {
+            const std::shared_ptr<State> s = weak.lock();
+            if (!s || s->abandoned)
+                return;
+            s->doneRan = true;
+            done();
+        });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "server/HttpClient.h"
 
+#include "runtime/PostCall.h"
 #include "runtime/RunOnWorker.h"
 #include "runtime/WorkerTask.h"
 #include "server/HttpReplyReader.h"
@@ -568,7 +569,7 @@ QString HttpClient::get(const QString &request)
         if (QThread::currentThread() == context.thread())
             d->requestSentHook();
         else
-            QMetaObject::invokeMethod(&context, d->requestSentHook, Qt::QueuedConnection);
+            PostCall(&context, d->requestSentHook);
     };
     ExchangeOutcome outcome;
     {

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(ThreadSanitizerSuppressions, ARaceBetweenAWorkerAndATimerIsReported)
+TEST(ThreadSanitizerSuppressions, OnlyAnUnorderedHandOverIsReported)
 {
     const struct
     {
@@ -19,6 +19,7 @@ TEST(ThreadSanitizerSuppressions, ARaceBetweenAWorkerAndATimerIsReported)
     } cases[] = {
         {"unsynchronized", {}, true},
         {"ordered by a mutex", {QStringLiteral("--synchronized")}, false},
+        {"handed over by a posted call", {QStringLiteral("--posted")}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

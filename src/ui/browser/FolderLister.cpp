@@ -1,5 +1,7 @@
 #include "ui/browser/FolderLister.h"
 
+#include "runtime/PostCall.h"
+
 #include <QMimeDatabase>
 #include <QThread>
 
@@ -67,20 +69,16 @@ quint64 FolderLister::start(const QString &dir)
             const auto found = [this, generation, &cancelFlag, &folder](const QString &path) {
                 if (cancelFlag->load())
                     return;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, generation, entry = entryFor(*folder, path)] {
-                        deliverDocument(generation, entry);
-                    },
-                    Qt::QueuedConnection);
+                PostCall(this, [this, generation, entry = entryFor(*folder, path)] {
+                    deliverDocument(generation, entry);
+                });
             };
             const bool readable =
                 ListMarkedDocuments(*folder, dir, jobs, cancelFlag.get(), test, found).has_value();
             if (cancelFlag->load())
                 return;
-            QMetaObject::invokeMethod(
-                this, [this, generation, dir, readable] { deliverEnd(generation, dir, readable); },
-                Qt::QueuedConnection);
+            PostCall(this,
+                     [this, generation, dir, readable] { deliverEnd(generation, dir, readable); });
         });
     connect(thread, &QThread::finished, this, [this, thread] { reap(thread); });
     FWorkers.push_back({thread, cancelFlag});

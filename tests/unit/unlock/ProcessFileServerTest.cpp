@@ -10,6 +10,7 @@
 #include "hostinfo/HostInfo.h"
 #include "hostinfo/ScopedMachineIdentity.h"
 #include "runtime/Delay.h"
+#include "runtime/PostCall.h"
 #include "server/HttpClient.h"
 #include "support/Gate.h"
 #include "support/ScopedEnvironmentVariable.h"
@@ -315,8 +316,7 @@ public:
         if (!m_waited) {
             m_waited = true;
             auto gate = std::make_shared<Gate>();
-            QMetaObject::invokeMethod(
-                qApp, [gate] { gate->release(); }, Qt::QueuedConnection);
+            PostCall(qApp, [gate] { gate->release(); });
             if (gate->waitFor(std::chrono::seconds(10)))
                 ++m_waitsEnded;
         }
