@@ -19,6 +19,7 @@ set -uo pipefail
 _e2e_pids=()
 _e2e_xvfb_pid=
 _e2e_weston_pid=
+_e2e_wine=
 # Every scratch folder lies in this one, made here in the script's own shell: a folder made
 # inside $(...) could not be remembered for removal, this one is removed with all it holds.
 _e2e_root=$(mktemp -d "${TMPDIR:-/tmp}/kelvaro-e2e.XXXXXX") || {
@@ -46,6 +47,11 @@ e2e_cleanup()
     for pid in "${_e2e_pids[@]}"; do
         wait "$pid" 2>/dev/null
     done
+    if [[ -n "$_e2e_wine" ]]; then
+        # The server's folder lies in the test's root folder (TMPDIR), removed below.
+        timeout 30 wineserver -k 2>/dev/null
+        timeout 30 wineserver -w 2>/dev/null
+    fi
     for pid in "$_e2e_xvfb_pid" "$_e2e_weston_pid"; do
         if [[ -n "$pid" ]]; then
             kill "$pid" 2>/dev/null
@@ -112,6 +118,34 @@ e2e_start_weston()
     export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
     unset DISPLAY
     e2e_log "weston on $WAYLAND_DISPLAY"
+}
+
+# e2e_wine_prefix WINE_RUN: a Wine prefix of the test's own, made by WINE_RUN (scripts/wine-run,
+# which pins drive C's volume serial and the fonts), with one Wine server for the test's
+# programs; exports WINEPREFIX. The server and its folder in /tmp end with the test.
+e2e_wine_prefix()
+{
+    local wine_run=$1 attempt log
+    log=$(e2e_scratch_dir)/wine-prefix.log
+    export WINEPREFIX=$_e2e_root/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # Wine's server makes its folder (wine-XXXXXX, named in the prefix's file "wineserver") in
+    # TMPDIR: inside the test's root folder, it goes with it.
+    export TMPDIR=$_e2e_root/tmp
+    mkdir -p "$WINEPREFIX" "$TMPDIR" || e2e_fail "mkdir $WINEPREFIX"
+    _e2e_wine=1
+    # A first start in a new prefix now and then fails to load kernel32.dll: once more from
+    # scratch.
+    for attempt in 1 2; do
+        timeout 180 "$wine_run" cmd /c exit >"$log" 2>&1 && break
+        cat "$log" >&2
+        ((attempt == 1)) || e2e_fail "no Wine prefix"
+        timeout 30 wineserver -k 2>/dev/null
+        timeout 30 wineserver -w 2>/dev/null
+        find "$WINEPREFIX" -mindepth 1 -delete
+    done
+    timeout 60 wineserver -w
+    wineserver -p || e2e_fail "no Wine server"
+    e2e_log "Wine prefix $WINEPREFIX"
 }
 
 # e2e_wait_for SECONDS COMMAND...: runs COMMAND until it succeeds; fails after SECONDS.
@@ -221,7 +255,7 @@ e2e_start_permission_server()
         E2E_SERVER_PID=$!
         e2e_track "$E2E_SERVER_PID"
         e2e_wait_for 20 _e2e_server_settled "$out"
-        E2E_SERVER_PORT=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]\+\)$/\1/p' "$out")
+        E2E_SERVER_PORT=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]\+\)\r\?$/\1/p' "$out")
         [[ -n "$E2E_SERVER_PORT" ]] && return 0
         kill "$E2E_SERVER_PID" 2>/dev/null
         wait "$E2E_SERVER_PID" 2>/dev/null
