@@ -1,5 +1,6 @@
 #include "ui/TfrmAboutBox.h"
 
+#include "platform/WindowFrame.h"
 #include "ui/pictures/Pictures.h"
 #include "version/TVersionInfo.h"
 
@@ -27,10 +28,11 @@ TfrmAboutBox *frmAboutBox = nullptr;
 
 namespace {
 
-// The window's client area; the thin border lies around it.
+// The window's client area; the thin border lies around it, drawn by the window system where it
+// draws one, else by the box itself.
 constexpr int ClientWidth = 582;
 constexpr int ClientHeight = 258;
-constexpr int BorderWidth = 1;
+const int BorderWidth = WindowFrame::SystemDrawsPopupBorder() ? 0 : 1;
 
 const QColor Silver(0xC0, 0xC0, 0xC0);
 
@@ -218,9 +220,18 @@ void TfrmAboutBox::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+bool TfrmAboutBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::WinIdChange && windowHandle() && internalWinId())
+        WindowFrame::SetPopupWithBorderStyle(*windowHandle());
+    return QDialog::event(event);
+}
+
 void TfrmAboutBox::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
+    if (BorderWidth == 0)
+        return;
     QPainter painter(this);
     painter.setPen(QPen(Qt::black, BorderWidth));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -39,6 +39,8 @@ public:
     QPlainTextEdit *Memo1 = nullptr;
 
 protected:
+    // CreateParams: the native window, each time it is created, is a pop-up with a thin border.
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

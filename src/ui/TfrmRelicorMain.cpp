@@ -2,6 +2,7 @@
 
 #include "hostinfo/HostInfo.h"
 #include "platform/DesktopServices.h"
+#include "platform/WindowFrame.h"
 #include "runtime/DeferredQuit.h"
 #include "server/HttpClient.h"
 #include "server/ServerTransport.h"
@@ -594,9 +595,26 @@ void TfrmRelicorMain::closeEvent(QCloseEvent *event)
     requestQuit();
 }
 
+bool TfrmRelicorMain::event(QEvent *event)
+{
+    if (event->type() == QEvent::WinIdChange && windowHandle() && internalWinId())
+        WindowFrame::SetMainWindowStyle(*windowHandle());
+    return QWidget::event(event);
+}
+
+bool TfrmRelicorMain::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    if (windowHandle() &&
+        WindowFrame::HandleFrameMessage(*windowHandle(), message, result,
+                                        [this](QPoint point) { return !childAt(point); }))
+        return true;
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
 void TfrmRelicorMain::mousePressEvent(QMouseEvent *event)
 {
-    // The window's own surface, where no child lies, moves the window.
+    // The window's own surface, where no child lies, moves the window (where the system's hit
+    // test has not already made it the caption).
     if (!childAt(event->position().toPoint())) {
         beginWindowMove(event->globalPosition().toPoint());
         event->accept();
@@ -624,7 +642,7 @@ void TfrmRelicorMain::mouseReleaseEvent(QMouseEvent *event)
 void TfrmRelicorMain::beginWindowMove(const QPoint &globalPos)
 {
     FMoving = false;
-    if (QWindow *window = windowHandle(); window && window->startSystemMove())
+    if (QWindow *window = windowHandle(); window && WindowFrame::StartSystemMove(*window))
         return;
     // No move by the window system (none running, or it does not offer one): follow the mouse.
     FMoving = true;

@@ -126,6 +126,11 @@ protected:
     // FormKeyPress: Esc that no wizard button takes closes the window, without saving.
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // CreateParams: the native window, each time it is created, becomes a pop-up without dialog
+    // frame.
+    bool event(QEvent *event) override;
+    // WMNCHitTest where the window system asks it: the bare surface is the caption.
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
