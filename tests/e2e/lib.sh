@@ -120,6 +120,30 @@ e2e_start_weston()
     e2e_log "weston on $WAYLAND_DISPLAY"
 }
 
+# e2e_last_link_at PICTURE: "X Y", a point near the left end of the lowest link in a picture
+# of a page, where the links are drawn in the link colour (pure blue). Prints nothing without
+# one.
+e2e_last_link_at()
+{
+    convert "$1" -depth 8 txt:- | awk '
+    function byte(h) { return index("0123456789ABCDEF", substr(h, 1, 1)) * 16 + index("0123456789ABCDEF", substr(h, 2, 1)) - 17 }
+    $3 ~ /^#/ {
+        hex = toupper(substr($3, 2, 6))
+        r = byte(substr(hex, 1, 2)); g = byte(substr(hex, 3, 2)); b = byte(substr(hex, 5, 2))
+        if (r < 80 && g < 80 && b > 180) {
+            split($1, xy, /[,:]/)
+            x[NR] = xy[1] + 0; y[NR] = xy[2] + 0
+            if (y[NR] > lowest) lowest = y[NR]
+        }
+    }
+    END {
+        left = -1
+        for (i in y)
+            if (y[i] > lowest - 14 && (left < 0 || x[i] < left)) left = x[i]
+        if (left >= 0) print left + 15, lowest - 5
+    }'
+}
+
 # e2e_wine_prefix WINE_RUN: a Wine prefix of the test's own, made by WINE_RUN (scripts/wine-run,
 # which pins drive C's volume serial and the fonts), with one Wine server for the test's
 # programs; exports WINEPREFIX. The server and its folder in /tmp end with the test.

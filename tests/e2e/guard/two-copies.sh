@@ -89,28 +89,11 @@ if [[ $mode == main || $mode == no-lock ]]; then
     exit 0
 fi
 
-# The about box opens from the help page's last link, "Program version information". The
-# links are drawn in the link colour (pure blue): click the left end of the lowest one.
+# The about box opens from the help page's last link, "Program version information".
 xdotool windowfocus --sync "$main" key --clearmodifiers alt+h
 sleep 1
 import -window "$main" "$scratch/help.png" 2>/dev/null || e2e_fail "no snapshot of the help page"
-read -r link_x link_y < <(convert "$scratch/help.png" -depth 8 txt:- | awk '
-    function byte(h) { return index("0123456789ABCDEF", substr(h, 1, 1)) * 16 + index("0123456789ABCDEF", substr(h, 2, 1)) - 17 }
-    $3 ~ /^#/ {
-        hex = toupper(substr($3, 2, 6))
-        r = byte(substr(hex, 1, 2)); g = byte(substr(hex, 3, 2)); b = byte(substr(hex, 5, 2))
-        if (r < 80 && g < 80 && b > 180) {
-            split($1, xy, /[,:]/)
-            x[NR] = xy[1] + 0; y[NR] = xy[2] + 0
-            if (y[NR] > lowest) lowest = y[NR]
-        }
-    }
-    END {
-        left = -1
-        for (i in y)
-            if (y[i] > lowest - 14 && (left < 0 || x[i] < left)) left = x[i]
-        if (left >= 0) print left + 15, lowest - 5
-    }')
+read -r link_x link_y < <(e2e_last_link_at "$scratch/help.png")
 root_window=$(printf '%d' "$(xwininfo -root | awk '/Window id:/ { print $4; exit }')")
 about=
 if [[ -n "${link_y:-}" ]]; then
