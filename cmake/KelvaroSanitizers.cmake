@@ -17,6 +17,12 @@ if(KELVARO_SANITIZE)
     if(KELVARO_SANITIZE MATCHES "undefined")
         add_compile_options(-fno-sanitize-recover=undefined)
     endif()
+    if(KELVARO_SANITIZE MATCHES "thread")
+        # ThreadSanitizer does not model memory fences (GCC warns at each one, -Wtsan); Boost.Asio
+        # puts them only around the handlers it calls, on the thread that runs its loop, where its
+        # scheduler's lock orders what crosses threads. Without them the build holds what is checked.
+        add_compile_definitions(BOOST_ASIO_DISABLE_FENCED_BLOCK)
+    endif()
 endif()
 
 set(KELVARO_FUZZ_ENABLED OFF)
