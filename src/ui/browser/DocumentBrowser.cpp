@@ -5,14 +5,13 @@
 #include "ui/browser/DocumentListView.h"
 #include "ui/browser/FolderLister.h"
 #include "ui/browser/PropertiesDialog.h"
+#include "ui/browser/ShellNamespace.h"
 #include "ui/widgets/PlainMessage.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -46,15 +45,6 @@ bool isEnterKey(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// A saved folder the tree can open: an absolute path to a folder that can be read.
-bool canOpenFolder(const QString &dir)
-{
-    if (!QDir::isAbsolutePath(dir))
-        return false;
-    const QFileInfo info(dir);
-    return info.isDir() && info.isReadable() && info.isExecutable();
-}
-
 } // namespace
 
 DocumentBrowser::DocumentBrowser(DesktopServices &desktop, QWidget *parent)
@@ -66,12 +56,8 @@ DocumentBrowser::DocumentBrowser(DesktopServices &desktop, QWidget *parent)
 {
     const QFont font = browserFont();
 
-    FTreeModel = new QFileSystemModel(this);
-    // Nothing is watched: the tree shows the folders as they were when it read them.
-    FTreeModel->setOptions(QFileSystemModel::DontWatchForChanges);
-    FTreeModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    FTreeModel->setReadOnly(true);
-    FTreeModel->setRootPath(QStringLiteral("/"));
+    FNamespace = CreateShellNamespace(this);
+    QAbstractItemModel *treeModel = FNamespace->model();
 
     FListModel = new DocumentListModel(this);
     FLister = new FolderLister(this);
@@ -84,14 +70,14 @@ DocumentBrowser::DocumentBrowser(DesktopServices &desktop, QWidget *parent)
 
     ShellTreeView1 = new QTreeView(Splitter1);
     ShellTreeView1->setObjectName(QStringLiteral("ShellTreeView1"));
-    ShellTreeView1->setModel(FTreeModel);
-    for (int column = 1; column < FTreeModel->columnCount(); ++column)
+    ShellTreeView1->setModel(treeModel);
+    for (int column = 1; column < treeModel->columnCount(); ++column)
         ShellTreeView1->hideColumn(column);
     ShellTreeView1->setHeaderHidden(true);
     ShellTreeView1->setSortingEnabled(true);
     ShellTreeView1->sortByColumn(0, Qt::AscendingOrder);
     ShellTreeView1->setFrameShape(QFrame::NoFrame);
-    // "/" is the one node at the top, like the desktop of other systems.
+    // The namespace's root ("/", the Desktop) is the one node at the top.
     ShellTreeView1->setRootIsDecorated(false);
     ShellTreeView1->setIndentation(19);
     ShellTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -100,7 +86,7 @@ DocumentBrowser::DocumentBrowser(DesktopServices &desktop, QWidget *parent)
     ShellTreeView1->setFont(font);
     ShellTreeView1->setMinimumWidth(40);
     keepSelectionVisible(ShellTreeView1);
-    ShellTreeView1->expand(FTreeModel->index(QStringLiteral("/")));
+    ShellTreeView1->expand(FNamespace->rootIndex());
 
     ShellListView1 = new DocumentListView(Splitter1);
     ShellListView1->setObjectName(QStringLiteral("ShellListView1"));
@@ -126,11 +112,11 @@ DocumentBrowser::DocumentBrowser(DesktopServices &desktop, QWidget *parent)
     // The folders up the path load in the background and push the opened
     // node down as they fill and sort; it is kept in view until the user
     // takes over the tree.
-    connect(FTreeModel, &QFileSystemModel::directoryLoaded, this,
+    connect(FNamespace, &ShellNamespace::foldersLoaded, this,
             &DocumentBrowser::keepOpenedNodeInView);
-    connect(FTreeModel, &QAbstractItemModel::rowsInserted, this,
+    connect(treeModel, &QAbstractItemModel::rowsInserted, this,
             &DocumentBrowser::keepOpenedNodeInView);
-    connect(FTreeModel, &QAbstractItemModel::layoutChanged, this,
+    connect(treeModel, &QAbstractItemModel::layoutChanged, this,
             &DocumentBrowser::keepOpenedNodeInView);
     ShellTreeView1->installEventFilter(this);
     ShellTreeView1->viewport()->installEventFilter(this);
@@ -170,7 +156,8 @@ DocumentBrowser::~DocumentBrowser()
     delete FLister;
     FLister = nullptr;
     for (QObject *source :
-         {static_cast<QObject *>(FTreeModel), static_cast<QObject *>(FListModel),
+         {static_cast<QObject *>(FNamespace), static_cast<QObject *>(FNamespace->model()),
+          static_cast<QObject *>(FListModel),
           static_cast<QObject *>(ShellTreeView1->selectionModel()),
           static_cast<QObject *>(ShellListView1->selectionModel()),
           static_cast<QObject *>(ShellTreeView1), static_cast<QObject *>(ShellListView1)})
@@ -286,7 +273,7 @@ void DocumentBrowser::setLastDirectory(const QString &dir)
     QString target = dir;
     if (dir.isEmpty()) {
         target = QDir::homePath();
-    } else if (!canOpenFolder(dir)) {
+    } else if (!FNamespace->canOpen(dir)) {
         if (FReportMessage)
             FReportMessage(this, QStringLiteral("Error setting path: \"%1\"").arg(dir));
         target = QDir::homePath();
@@ -297,17 +284,20 @@ void DocumentBrowser::setLastDirectory(const QString &dir)
 
 bool DocumentBrowser::selectTreePath(const QString &path)
 {
-    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-    // index() also reaches a folder below a hidden one, which the tree then shows.
-    const QModelIndex index = FTreeModel->index(clean);
-    if (!index.isValid() || !FTreeModel->isDir(index))
+    const QModelIndex index = FNamespace->folderIndex(path);
+    if (!index.isValid())
         return false;
+    selectTreeNode(index);
+    return true;
+}
+
+void DocumentBrowser::selectTreeNode(const QModelIndex &index)
+{
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
         ShellTreeView1->expand(up);
-    FPendingScrollPath = clean;
+    FPendingScrollPath = FNamespace->pathOf(index);
     ShellTreeView1->setCurrentIndex(index);
     ShellTreeView1->scrollTo(index);
-    return true;
 }
 
 void DocumentBrowser::keepOpenedNodeInView()
@@ -315,7 +305,7 @@ void DocumentBrowser::keepOpenedNodeInView()
     if (FPendingScrollPath.isEmpty())
         return;
     const QModelIndex current = ShellTreeView1->currentIndex();
-    if (!current.isValid() || FTreeModel->filePath(current) != FPendingScrollPath) {
+    if (!current.isValid() || FNamespace->pathOf(current) != FPendingScrollPath) {
         FPendingScrollPath.clear();
         return;
     }
@@ -325,7 +315,7 @@ void DocumentBrowser::keepOpenedNodeInView()
 QString DocumentBrowser::treePath() const
 {
     const QModelIndexList selected = ShellTreeView1->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? QString() : FTreeModel->filePath(selected.first());
+    return selected.isEmpty() ? QString() : FNamespace->pathOf(selected.first());
 }
 
 void DocumentBrowser::onTreeSelectionChanged()
@@ -480,16 +470,19 @@ void DocumentBrowser::showEntryProperties()
         (new PropertiesDialog(FListModel->entry(row).path, this))->show();
 }
 
+QStringList DocumentBrowser::selectedPaths() const
+{
+    QStringList paths;
+    for (int row = 0; row < FListModel->rowCount(); ++row) {
+        if (ShellListView1->selectionModel()->isRowSelected(row))
+            paths.append(FListModel->entry(row).path);
+    }
+    return paths;
+}
+
 void DocumentBrowser::moveSelectionToTrash()
 {
-    const QStringList selected = [this] {
-        QStringList paths;
-        for (int row = 0; row < FListModel->rowCount(); ++row) {
-            if (ShellListView1->selectionModel()->isRowSelected(row))
-                paths.append(FListModel->entry(row).path);
-        }
-        return paths;
-    }();
+    const QStringList selected = selectedPaths();
     if (selected.isEmpty())
         return;
     for (const QString &path : selected)
@@ -499,16 +492,31 @@ void DocumentBrowser::moveSelectionToTrash()
 
 void DocumentBrowser::goToParentFolder()
 {
-    const QString dir = treePath();
-    if (dir.isEmpty() || QDir(dir).isRoot())
-        return;
-    selectTreePath(QFileInfo(dir).absolutePath());
+    const QModelIndexList selected = ShellTreeView1->selectionModel()->selectedIndexes();
+    if (!selected.isEmpty() && selected.first().parent().isValid())
+        selectTreeNode(selected.first().parent());
 }
 
 void DocumentBrowser::showListContextMenu(const QPoint &globalPos)
 {
-    QMenu *menu = GetNoOfSelectedFiles() > 0 ? FEntryMenu : PopupMenu1;
-    menu->popup(globalPos);
+    if (GetNoOfSelectedFiles() == 0) {
+        PopupMenu1->popup(globalPos);
+        return;
+    }
+    switch (FNamespace->showContextMenu(this, selectedPaths(), globalPos)) {
+    case ShellNamespace::MenuResult::NoMenu:
+        FEntryMenu->popup(globalPos);
+        break;
+    case ShellNamespace::MenuResult::CommandRun:
+        // A delete or paste changes the folder, which is not watched.
+        relist();
+        break;
+    case ShellNamespace::MenuResult::Rename:
+        ShellListView1->editName(focusedSelectedRow());
+        break;
+    case ShellNamespace::MenuResult::Closed:
+        break;
+    }
 }
 
 void DocumentBrowser::showTreeContextMenu(const QPoint &pos)
@@ -517,7 +525,13 @@ void DocumentBrowser::showTreeContextMenu(const QPoint &pos)
     if (!index.isValid())
         return;
     ShellTreeView1->setCurrentIndex(index);
-    FFolderMenu->popup(ShellTreeView1->viewport()->mapToGlobal(pos));
+    const QPoint globalPos = ShellTreeView1->viewport()->mapToGlobal(pos);
+    const ShellNamespace::MenuResult result =
+        FNamespace->showContextMenu(this, {FNamespace->pathOf(index)}, globalPos);
+    if (result == ShellNamespace::MenuResult::NoMenu)
+        FFolderMenu->popup(globalPos);
+    else if (result == ShellNamespace::MenuResult::CommandRun)
+        relist();
 }
 
 bool DocumentBrowser::eventFilter(QObject *watched, QEvent *event)

@@ -14,11 +14,11 @@ class DocumentListModel;
 class DocumentListView;
 class FolderLister;
 class QAction;
-class QFileSystemModel;
 class QMenu;
 class QModelIndex;
 class QSplitter;
 class QTreeView;
+class ShellNamespace;
 
 // The document browser of the selection page: the folder tree on the left,
 // the list of the current folder's documents on the right.
@@ -99,6 +99,7 @@ public:
     DocumentListModel *listModel() const { return FListModel; }
     DocumentListView *listView() const { return ShellListView1; }
     QTreeView *treeView() const { return ShellTreeView1; }
+    ShellNamespace *shellNamespace() const { return FNamespace; }
 
 signals:
     // The selection page's buttons: Back, Next, Cancel, Help when true, Back, Cancel, Help when
@@ -118,6 +119,7 @@ private:
     // A file or folder with its default program, owned by the browser's window.
     void openWithItsProgram(const QString &path);
     bool selectTreePath(const QString &path);
+    void selectTreeNode(const QModelIndex &index);
     void onTreeSelectionChanged();
     void onListingFinished(bool readable);
     void keepOpenedNodeInView();
@@ -125,6 +127,8 @@ private:
     void showListContextMenu(const QPoint &globalPos);
     void showTreeContextMenu(const QPoint &pos);
     int focusedSelectedRow() const;
+    // Paths of the selected entries, folder-type entries included, in display order.
+    QStringList selectedPaths() const;
 
     DesktopServices &FDesktop;
     MessageReporter FReportMessage;
@@ -142,7 +146,7 @@ private:
     QMenu *FEntryMenu;
     QMenu *FFolderMenu;
 
-    QFileSystemModel *FTreeModel;
+    ShellNamespace *FNamespace; // the tree's folders and the items' own context menu
     DocumentListModel *FListModel;
     FolderLister *FLister;
 

@@ -3,10 +3,10 @@
 #include "BrowserFixture.h"
 
 #include "ui/browser/PropertiesDialog.h"
+#include "ui/browser/ShellNamespace.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -435,7 +435,7 @@ TEST_F(ContextMenuTest, AltEnterShowsTheEntrysProperties)
 TEST_F(ContextMenuTest, TreeRightClickSelectsTheFolderAndOffersOpenAndProperties)
 {
     QTreeView *tree = browser->treeView();
-    const QModelIndex otherNode = static_cast<QFileSystemModel *>(tree->model())->index(other);
+    const QModelIndex otherNode = browser->shellNamespace()->folderIndex(other);
     ASSERT_TRUE(otherNode.isValid());
     tree->scrollTo(otherNode);
     const QPoint pos = tree->visualRect(otherNode).center();
@@ -476,10 +476,10 @@ TEST_F(BrowserFixture, OpensAtTheLastFolderExpandedAndSelected)
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.at(0).at(0).toString(), dir);
     QTreeView *tree = browser->treeView();
-    auto *model = static_cast<QFileSystemModel *>(tree->model());
-    EXPECT_EQ(model->filePath(tree->currentIndex()), dir);
+    ShellNamespace *shell = browser->shellNamespace();
+    EXPECT_EQ(shell->pathOf(tree->currentIndex()), QDir::toNativeSeparators(dir));
     for (QModelIndex up = tree->currentIndex().parent(); up.isValid(); up = up.parent())
-        EXPECT_TRUE(tree->isExpanded(up)) << model->filePath(up).toStdString();
+        EXPECT_TRUE(tree->isExpanded(up)) << shell->pathOf(up).toStdString();
     EXPECT_EQ(browser->listedFolder(), dir);
 }
 
@@ -498,12 +498,13 @@ TEST_F(BrowserFixture, OpenedFolderStaysInViewWhileTheTreeLoads)
         browser->setLastDirectory(target);
         browser->show();
         QTreeView *tree = browser->treeView();
-        auto *model = static_cast<QFileSystemModel *>(tree->model());
-        const QModelIndex many = model->index(QFileInfo(target).absolutePath()).parent();
+        QAbstractItemModel *model = tree->model();
+        ShellNamespace *shell = browser->shellNamespace();
+        const QModelIndex many = shell->folderIndex(QFileInfo(target).absolutePath()).parent();
         ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(many) == 120; }, kHangLimitMs));
         QTest::qWait(500);
         const QRect node = tree->visualRect(tree->currentIndex());
-        EXPECT_EQ(model->filePath(tree->currentIndex()), target);
+        EXPECT_EQ(shell->pathOf(tree->currentIndex()), QDir::toNativeSeparators(target));
         EXPECT_TRUE(tree->viewport()->rect().contains(node)) << shownFirst << " " << node.y();
     }
 }
@@ -556,8 +557,7 @@ TEST_F(BrowserFixture, FolderChosenInTheTreeIsWhereTheNextStartOpens)
     createBrowser();
     browser->setLastDirectory(first);
     QTreeView *tree = browser->treeView();
-    auto *model = static_cast<QFileSystemModel *>(tree->model());
-    const QModelIndex node = model->index(second);
+    const QModelIndex node = browser->shellNamespace()->folderIndex(second);
     tree->scrollTo(node);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                       tree->visualRect(node).center());
@@ -566,8 +566,8 @@ TEST_F(BrowserFixture, FolderChosenInTheTreeIsWhereTheNextStartOpens)
 
     createBrowser();
     browser->setLastDirectory(saved);
-    auto *nextModel = static_cast<QFileSystemModel *>(browser->treeView()->model());
-    EXPECT_EQ(nextModel->filePath(browser->treeView()->currentIndex()), second);
+    EXPECT_EQ(browser->shellNamespace()->pathOf(browser->treeView()->currentIndex()),
+              QDir::toNativeSeparators(second));
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -579,8 +579,8 @@ TEST_F(BrowserFixture, TreeShowsFoldersOnlyAndNoHiddenOnes)
     writeFile(dir + u"/file.pdf"_qs, markedPdfBytes());
     createBrowser();
     browser->setLastDirectory(dir);
-    auto *model = static_cast<QFileSystemModel *>(browser->treeView()->model());
-    const QModelIndex node = model->index(dir);
+    QAbstractItemModel *model = browser->treeView()->model();
+    const QModelIndex node = browser->shellNamespace()->folderIndex(dir);
     model->fetchMore(node);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(node) > 0; }, kHangLimitMs));
     QTest::qWait(200);

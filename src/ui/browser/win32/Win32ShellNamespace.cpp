@@ -1,0 +1,604 @@
+#include "ui/browser/win32/Win32ShellNamespace.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QDir>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <windows.h>
+
+#include <shlobj.h>
+#include <shlwapi.h>
+
+namespace {
+
+// The context menu's commands are numbered from here; 0 is "no command".
+constexpr UINT FirstCommand = 1;
+constexpr UINT LastCommand = 0x7FFF;
+
+const wchar_t *wide(const QString &text)
+{
+    return reinterpret_cast<const wchar_t *>(text.utf16());
+}
+
+// A text the shell allocated, taken over and freed.
+QString takeText(wchar_t *text)
+{
+    const QString result = text ? QString::fromWCharArray(text) : QString();
+    ::CoTaskMemFree(text);
+    return result;
+}
+
+struct IdListFree
+{
+    void operator()(ITEMIDLIST *list) const { ::CoTaskMemFree(list); }
+};
+// An ID list of the shell's allocation, freed when it goes.
+using IdList = std::unique_ptr<ITEMIDLIST, IdListFree>;
+
+bool isEmpty(PCUIDLIST_RELATIVE list)
+{
+    return !list || list->mkid.cb == 0;
+}
+
+// A shell interface, released when it goes.
+template<class T>
+class Com
+{
+public:
+    Com() = default;
+    Com(const Com &) = delete;
+    Com &operator=(const Com &) = delete;
+    ~Com()
+    {
+        if (FPointer)
+            FPointer->Release();
+    }
+    void **put() { return reinterpret_cast<void **>(&FPointer); }
+    T *get() const { return FPointer; }
+    T *operator->() const { return FPointer; }
+    explicit operator bool() const { return FPointer != nullptr; }
+
+private:
+    T *FPointer = nullptr;
+};
+
+// The ID list of a parsing name or a path ("/" read as "\"); null when the shell knows no
+// such item. With wantFolder, only a folder's (or a container's the shell browses).
+IdList parse(const QString &path, bool wantFolder)
+{
+    if (path.isEmpty())
+        return {};
+    PIDLIST_ABSOLUTE list = nullptr;
+    SFGAOF attributes = SFGAO_FOLDER;
+    if (FAILED(::SHParseDisplayName(wide(QDir::toNativeSeparators(path)), nullptr, &list,
+                                    attributes, &attributes)))
+        return {};
+    IdList result(list);
+    if (!wantFolder)
+        return result;
+    if (!(attributes & SFGAO_FOLDER))
+        return {};
+    // A folder of the file system must be there: the parser also takes a drive that is not.
+    wchar_t fileSystemPath[MAX_PATH] = {};
+    if (::SHGetPathFromIDListW(result.get(), fileSystemPath)) {
+        const DWORD found = ::GetFileAttributesW(fileSystemPath);
+        if (found == INVALID_FILE_ATTRIBUTES || !(found & FILE_ATTRIBUTE_DIRECTORY))
+            return {};
+    }
+    return result;
+}
+
+QString parsingName(PCIDLIST_ABSOLUTE list)
+{
+    wchar_t *name = nullptr;
+    if (FAILED(::SHGetNameFromIDList(list, SIGDN_DESKTOPABSOLUTEPARSING, &name)))
+        return {};
+    return takeText(name);
+}
+
+// The folder of an absolute ID list; the Desktop for the empty one.
+bool bindFolder(PCIDLIST_ABSOLUTE list, Com<IShellFolder> &folder)
+{
+    Com<IShellFolder> desktop;
+    if (FAILED(::SHGetDesktopFolder(reinterpret_cast<IShellFolder **>(desktop.put()))))
+        return false;
+    if (isEmpty(list))
+        return SUCCEEDED(desktop->QueryInterface(IID_IShellFolder, folder.put()));
+    return SUCCEEDED(desktop->BindToObject(list, nullptr, IID_IShellFolder, folder.put()));
+}
+
+QIcon shellIcon(PCIDLIST_ABSOLUTE list)
+{
+    SHFILEINFOW info{};
+    if (!::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(list), 0, &info, sizeof info,
+                          SHGFI_PIDL | SHGFI_ICON | SHGFI_SMALLICON) ||
+        !info.hIcon)
+        return {};
+    const QIcon icon(QPixmap::fromImage(QImage::fromHICON(info.hIcon)));
+    ::DestroyIcon(info.hIcon);
+    return icon;
+}
+
+} // namespace
+
+// One folder of the tree: its absolute ID list, the shell's name and parsing name, and its
+// subfolders once they were read.
+struct ShellNode
+{
+    ShellNode *parent = nullptr;
+    int row = 0;
+    IdList list;
+    QString name;
+    QString path;
+    QIcon icon;
+    bool iconRead = false;
+    bool mayHaveChildren = true;
+    bool read = false;
+    std::vector<std::unique_ptr<ShellNode>> children;
+};
+
+// The shell's folders from the Desktop down, each folder's subfolders read when the tree first
+// opens it (or a path leads through it), in the folder's own order.
+class ShellFolderModel : public QAbstractItemModel
+{
+public:
+    explicit ShellFolderModel(QObject *parent)
+        : QAbstractItemModel(parent)
+    {
+        FTop.read = true;
+        PIDLIST_ABSOLUTE root = nullptr;
+        if (FAILED(::SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &root)))
+            return;
+        auto desktop = std::make_unique<ShellNode>();
+        desktop->parent = &FTop;
+        desktop->list.reset(root);
+        SHFILEINFOW info{};
+        if (::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(root), 0, &info, sizeof info,
+                             SHGFI_PIDL | SHGFI_DISPLAYNAME))
+            desktop->name = QString::fromWCharArray(info.szDisplayName);
+        desktop->path = parsingName(root);
+        FTop.children.push_back(std::move(desktop));
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override
+    {
+        const ShellNode *node = nodeOf(parent);
+        if (column != 0 || row < 0 || row >= int(node->children.size()))
+            return {};
+        return createIndex(row, 0, node->children[size_t(row)].get());
+    }
+
+    QModelIndex parent(const QModelIndex &child) const override
+    {
+        return child.isValid() ? indexOf(nodeOf(child)->parent) : QModelIndex();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.column() > 0 ? 0 : int(nodeOf(parent)->children.size());
+    }
+
+    int columnCount(const QModelIndex & = {}) const override { return 1; }
+
+    bool hasChildren(const QModelIndex &parent = {}) const override
+    {
+        const ShellNode *node = nodeOf(parent);
+        return node->read ? !node->children.empty() : node->mayHaveChildren;
+    }
+
+    bool canFetchMore(const QModelIndex &parent) const override { return !nodeOf(parent)->read; }
+
+    void fetchMore(const QModelIndex &parent) override { read(nodeOf(parent)); }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        ShellNode *node = nodeOf(index);
+        switch (role) {
+        case Qt::DisplayRole:
+            return node->name;
+        case Qt::DecorationRole:
+            if (!node->iconRead) {
+                node->icon = shellIcon(node->list.get());
+                node->iconRead = true;
+            }
+            return node->icon;
+        default:
+            return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    QString pathOf(const QModelIndex &index) const
+    {
+        return index.isValid() ? nodeOf(index)->path : QString();
+    }
+
+    QModelIndex rootIndex() const
+    {
+        return FTop.children.empty() ? QModelIndex() : indexOf(FTop.children.front().get());
+    }
+
+    // The node of the folder `target`, reading the folders on the way down to it. A folder the
+    // enumeration leaves out (a hidden one) is added where its path leads through it.
+    QModelIndex find(PCIDLIST_ABSOLUTE target)
+    {
+        if (FTop.children.empty())
+            return {};
+        ShellNode *node = FTop.children.front().get();
+        for (;;) {
+            PCUIDLIST_RELATIVE rest = ::ILFindChild(node->list.get(), target);
+            if (!rest)
+                return {};
+            if (isEmpty(rest))
+                return indexOf(node);
+            read(node);
+            const IdList first(::ILCloneFirst(rest));
+            IdList next(::ILCombine(node->list.get(), first.get()));
+            if (!next)
+                return {};
+            const auto match =
+                std::find_if(node->children.begin(), node->children.end(), [&](const auto &child) {
+                    return ::ILIsEqual(child->list.get(), next.get());
+                });
+            node = match != node->children.end() ? match->get()
+                                                 : addChild(node, makeNode(node, std::move(next)));
+        }
+    }
+
+    // The node whose parsing name is `path`, among the folders read so far and the Desktop's
+    // own: the shell's virtual folders ("::{...}") that its parser does not take back.
+    QModelIndex findRead(const QString &path)
+    {
+        if (FTop.children.empty())
+            return {};
+        read(FTop.children.front().get());
+        std::vector<ShellNode *> pending{FTop.children.front().get()};
+        while (!pending.empty()) {
+            ShellNode *node = pending.back();
+            pending.pop_back();
+            if (node->path.compare(path, Qt::CaseInsensitive) == 0)
+                return indexOf(node);
+            for (const auto &child : node->children)
+                pending.push_back(child.get());
+        }
+        return {};
+    }
+
+private:
+    ShellNode *nodeOf(const QModelIndex &index) const
+    {
+        return index.isValid() ? static_cast<ShellNode *>(index.internalPointer())
+                               : const_cast<ShellNode *>(&FTop);
+    }
+
+    QModelIndex indexOf(const ShellNode *node) const
+    {
+        return node == &FTop || !node ? QModelIndex()
+                                      : createIndex(node->row, 0, const_cast<ShellNode *>(node));
+    }
+
+    static std::unique_ptr<ShellNode> makeNode(ShellNode *parent, IdList list)
+    {
+        auto node = std::make_unique<ShellNode>();
+        node->parent = parent;
+        node->list = std::move(list);
+        node->path = parsingName(node->list.get());
+        SHFILEINFOW info{};
+        if (::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(node->list.get()), 0, &info, sizeof info,
+                             SHGFI_PIDL | SHGFI_DISPLAYNAME))
+            node->name = QString::fromWCharArray(info.szDisplayName);
+        return node;
+    }
+
+    ShellNode *addChild(ShellNode *parent, std::unique_ptr<ShellNode> child)
+    {
+        const int row = int(parent->children.size());
+        beginInsertRows(indexOf(parent), row, row);
+        child->row = row;
+        parent->children.push_back(std::move(child));
+        endInsertRows();
+        return parent->children.back().get();
+    }
+
+    // The subfolders of node, as the shell enumerates them without the hidden ones, sorted by
+    // the folder's own comparison of their names.
+    void read(ShellNode *node)
+    {
+        if (node->read)
+            return;
+        node->read = true;
+        Com<IShellFolder> folder;
+        Com<IEnumIDList> items;
+        if (!bindFolder(node->list.get(), folder) ||
+            folder->EnumObjects(nullptr, SHCONTF_FOLDERS,
+                                reinterpret_cast<IEnumIDList **>(items.put())) != S_OK ||
+            !items) {
+            node->mayHaveChildren = false;
+            return;
+        }
+        std::vector<std::unique_ptr<ShellNode>> found;
+        PITEMID_CHILD item = nullptr;
+        while (items->Next(1, &item, nullptr) == S_OK) {
+            const IdList own(item);
+            PCUITEMID_CHILD one = item;
+            SFGAOF attributes = SFGAO_FOLDER | SFGAO_HASSUBFOLDER;
+            if (FAILED(folder->GetAttributesOf(1, &one, &attributes)) ||
+                !(attributes & SFGAO_FOLDER))
+                continue;
+            auto child = std::make_unique<ShellNode>();
+            child->parent = node;
+            child->list.reset(::ILCombine(node->list.get(), item));
+            child->path = parsingName(child->list.get());
+            STRRET name;
+            wchar_t *text = nullptr;
+            if (SUCCEEDED(folder->GetDisplayNameOf(item, SHGDN_INFOLDER, &name)) &&
+                SUCCEEDED(::StrRetToStrW(&name, item, &text)))
+                child->name = takeText(text);
+            child->mayHaveChildren = (attributes & SFGAO_HASSUBFOLDER) != 0;
+            found.push_back(std::move(child));
+        }
+        std::stable_sort(found.begin(), found.end(), [&](const auto &a, const auto &b) {
+            const HRESULT order =
+                folder->CompareIDs(0, ::ILFindLastID(a->list.get()), ::ILFindLastID(b->list.get()));
+            return SUCCEEDED(order) && short(HRESULT_CODE(order)) < 0;
+        });
+        if (found.empty()) {
+            node->mayHaveChildren = false;
+            return;
+        }
+        beginInsertRows(indexOf(node), 0, int(found.size()) - 1);
+        for (auto &child : found) {
+            child->row = int(node->children.size());
+            node->children.push_back(std::move(child));
+        }
+        endInsertRows();
+    }
+
+    ShellNode FTop; // above the Desktop, the model's invisible root
+};
+
+namespace {
+
+// The shell's context menu for items of one folder, filled and ready to show.
+class ItemMenu
+{
+public:
+    ItemMenu(const QStringList &paths, HWND owner)
+    {
+        std::vector<IdList> items;
+        for (const QString &path : paths) {
+            items.push_back(parse(path, false));
+            if (!items.back())
+                return;
+        }
+        Com<IShellFolder> folder;
+        if (items.empty() ||
+            FAILED(::SHBindToParent(items.front().get(), IID_IShellFolder, folder.put(), nullptr)))
+            return;
+        std::vector<PCUITEMID_CHILD> children;
+        for (const IdList &item : items)
+            children.push_back(::ILFindLastID(item.get()));
+        if (FAILED(folder->GetUIObjectOf(owner, UINT(children.size()), children.data(),
+                                         IID_IContextMenu, nullptr, FMenu.put())))
+            return;
+        FHandle = ::CreatePopupMenu();
+        if (FHandle &&
+            FAILED(FMenu->QueryContextMenu(FHandle, 0, FirstCommand, LastCommand, CMF_NORMAL))) {
+            ::DestroyMenu(FHandle);
+            FHandle = nullptr;
+        }
+        FMenu->QueryInterface(IID_IContextMenu3, FMenu3.put());
+        if (!FMenu3)
+            FMenu->QueryInterface(IID_IContextMenu2, FMenu2.put());
+    }
+    ItemMenu(const ItemMenu &) = delete;
+    ItemMenu &operator=(const ItemMenu &) = delete;
+    ~ItemMenu()
+    {
+        if (FHandle)
+            ::DestroyMenu(FHandle);
+    }
+
+    HMENU handle() const { return FHandle; }
+
+    // The entries' texts, separators and submenus' entries left out.
+    QStringList entries() const
+    {
+        QStringList texts;
+        const int count = FHandle ? ::GetMenuItemCount(FHandle) : 0;
+        for (int position = 0; position < count; ++position) {
+            wchar_t text[256] = {};
+            MENUITEMINFOW item{};
+            item.cbSize = sizeof item;
+            item.fMask = MIIM_FTYPE | MIIM_STRING;
+            item.dwTypeData = text;
+            item.cch = 255;
+            if (::GetMenuItemInfoW(FHandle, UINT(position), TRUE, &item) &&
+                !(item.fType & MFT_SEPARATOR) && text[0])
+                texts.append(QString::fromWCharArray(text));
+        }
+        return texts;
+    }
+
+    // The language-independent verb of a command ("delete", "rename", ...), empty when none.
+    QString verb(UINT command) const
+    {
+        wchar_t verb[64] = {};
+        if (FAILED(FMenu->GetCommandString(command - FirstCommand, GCS_VERBW, nullptr,
+                                           reinterpret_cast<char *>(verb), 63)))
+            return {};
+        return QString::fromWCharArray(verb);
+    }
+
+    void invoke(UINT command, HWND owner, POINT at) const
+    {
+        CMINVOKECOMMANDINFOEX info{};
+        info.cbSize = sizeof info;
+        info.fMask = CMIC_MASK_UNICODE | CMIC_MASK_PTINVOKE;
+        info.hwnd = owner;
+        info.lpVerb = MAKEINTRESOURCEA(command - FirstCommand);
+        info.lpVerbW = MAKEINTRESOURCEW(command - FirstCommand);
+        info.nShow = SW_SHOWNORMAL;
+        info.ptInvoke = at;
+        FMenu->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO *>(&info));
+    }
+
+    // The menu's own messages while it is open (submenus filled when they open, entries the
+    // extensions draw themselves).
+    bool handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) const
+    {
+        if (FMenu3)
+            return SUCCEEDED(FMenu3->HandleMenuMsg2(message, wParam, lParam, result));
+        if (FMenu2 && message != WM_MENUCHAR) {
+            *result = 0;
+            return SUCCEEDED(FMenu2->HandleMenuMsg(message, wParam, lParam));
+        }
+        return false;
+    }
+
+private:
+    Com<IContextMenu> FMenu;
+    Com<IContextMenu2> FMenu2;
+    Com<IContextMenu3> FMenu3;
+    HMENU FHandle = nullptr;
+};
+
+// Hands the open menu the messages its owner window receives for it.
+class MenuMessages : public QAbstractNativeEventFilter
+{
+public:
+    MenuMessages(const ItemMenu &menu, HWND owner)
+        : FMenu(menu)
+        , FOwner(owner)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~MenuMessages() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &, void *message, qintptr *result) override
+    {
+        const MSG *msg = static_cast<const MSG *>(message);
+        if (msg->hwnd != FOwner)
+            return false;
+        switch (msg->message) {
+        case WM_INITMENUPOPUP:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+        case WM_MENUCHAR: {
+            LRESULT answer = 0;
+            if (!FMenu.handleMessage(msg->message, msg->wParam, msg->lParam, &answer))
+                return false;
+            *result = answer;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    const ItemMenu &FMenu;
+    HWND FOwner;
+};
+
+} // namespace
+
+Win32ShellNamespace::Win32ShellNamespace(QObject *parent)
+    : ShellNamespace(parent)
+{
+    // The shell's folders are COM objects of this thread's apartment (the windows platform has
+    // started it already; without it, this starts it).
+    const HRESULT started = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    FComStarted = SUCCEEDED(started);
+    FModel = new ShellFolderModel(this);
+}
+
+Win32ShellNamespace::~Win32ShellNamespace()
+{
+    delete FModel;
+    if (FComStarted)
+        ::CoUninitialize();
+}
+
+QAbstractItemModel *Win32ShellNamespace::model() const
+{
+    return FModel;
+}
+
+QModelIndex Win32ShellNamespace::rootIndex() const
+{
+    return FModel->rootIndex();
+}
+
+QModelIndex Win32ShellNamespace::folderIndex(const QString &path)
+{
+    const IdList target = parse(path, true);
+    return target ? FModel->find(target.get()) : FModel->findRead(path);
+}
+
+QString Win32ShellNamespace::pathOf(const QModelIndex &node) const
+{
+    return FModel->pathOf(node);
+}
+
+bool Win32ShellNamespace::canOpen(const QString &path)
+{
+    return parse(path, true) != nullptr || FModel->findRead(path).isValid();
+}
+
+ShellNamespace::MenuResult Win32ShellNamespace::showContextMenu(QWidget *owner,
+                                                                const QStringList &paths,
+                                                                const QPoint &globalPos)
+{
+    QWidget *window = owner ? owner->window() : nullptr;
+    const HWND hwnd = window ? reinterpret_cast<HWND>(window->winId()) : nullptr;
+    const ItemMenu menu(paths, hwnd);
+    if (!menu.handle() || !hwnd)
+        return MenuResult::Closed;
+    const qreal ratio = window->devicePixelRatio();
+    const POINT at{qRound(globalPos.x() * ratio), qRound(globalPos.y() * ratio)};
+    UINT command = 0;
+    {
+        const MenuMessages messages(menu, hwnd);
+        command = UINT(::TrackPopupMenuEx(menu.handle(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x,
+                                          at.y, hwnd, nullptr));
+    }
+    if (command < FirstCommand)
+        return MenuResult::Closed;
+    // Renaming belongs to the view that shows the item.
+    if (menu.verb(command).compare(u"rename", Qt::CaseInsensitive) == 0)
+        return MenuResult::Rename;
+    menu.invoke(command, hwnd, at);
+    return MenuResult::CommandRun;
+}
+
+QStringList Win32ShellNamespace::contextMenuEntries(const QStringList &paths)
+{
+    const bool started = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    const QStringList entries = ItemMenu(paths, nullptr).entries();
+    if (started)
+        ::CoUninitialize();
+    return entries;
+}
+
+ShellNamespace *CreateShellNamespace(QObject *parent)
+{
+    return new Win32ShellNamespace(parent);
+}

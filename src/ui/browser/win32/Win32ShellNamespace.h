@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/browser/ShellNamespace.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class ShellFolderModel;
+
+// The shell's namespace from the Desktop down, as Explorer's folder pane shows it: the user's
+// folders, This PC with its drives, the shell's own names and icons; the folders the shell hides
+// stay hidden. Paths are the shell's parsing names ("C:\Users\...", "::{...}" for the shell's
+// virtual folders). The context menu is the shell's own (its verbs and the installed shell
+// extensions).
+class Win32ShellNamespace : public ShellNamespace
+{
+    Q_OBJECT
+public:
+    explicit Win32ShellNamespace(QObject *parent = nullptr);
+    ~Win32ShellNamespace() override;
+
+    QAbstractItemModel *model() const override;
+    QModelIndex rootIndex() const override;
+    QModelIndex folderIndex(const QString &path) override;
+    QString pathOf(const QModelIndex &node) const override;
+    bool canOpen(const QString &path) override;
+    MenuResult showContextMenu(QWidget *owner, const QStringList &paths,
+                               const QPoint &globalPos) override;
+
+    // The entries of the shell's context menu for `paths` as it would show them (separators and
+    // the submenus' own entries left out, "&" kept); empty when the shell gives none.
+    static QStringList contextMenuEntries(const QStringList &paths);
+
+private:
+    bool FComStarted = false;
+    ShellFolderModel *FModel;
+};

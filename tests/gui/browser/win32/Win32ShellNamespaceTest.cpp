@@ -1,0 +1,269 @@
+#include "ui/browser/win32/Win32ShellNamespace.h"
+#include "fakes/FakeDesktopServices.h"
+#include "ui/browser/DocumentBrowser.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+// The shell's own namespace and context menu, as the system (here Wine's shell) gives them.
+
+namespace {
+
+QString knownFolder(int csidl)
+{
+    wchar_t path[MAX_PATH] = {};
+    return SUCCEEDED(::SHGetFolderPathW(nullptr, csidl, nullptr, 0, path))
+               ? QString::fromWCharArray(path)
+               : QString();
+}
+
+// Some shells end a folder's parsing name with "\".
+QString withoutEndSeparator(QString path)
+{
+    if (path.size() > 3 && path.endsWith(u'\\'))
+        path.chop(1);
+    return path;
+}
+
+const QString ThisPC = QStringLiteral("::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
+
+class ShellNamespaceTest : public ::testing::Test
+{
+protected:
+    Win32ShellNamespace shell;
+    QAbstractItemModel *model = shell.model();
+
+    // The subfolders of node, read as the tree reads them when it opens it.
+    QList<QModelIndex> children(const QModelIndex &node)
+    {
+        if (model->canFetchMore(node))
+            model->fetchMore(node);
+        QList<QModelIndex> found;
+        for (int row = 0; row < model->rowCount(node); ++row)
+            found.append(model->index(row, 0, node));
+        return found;
+    }
+
+    QStringList childPaths(const QModelIndex &node)
+    {
+        QStringList paths;
+        for (const QModelIndex &child : children(node))
+            paths.append(withoutEndSeparator(shell.pathOf(child)));
+        return paths;
+    }
+
+    QModelIndex childWithPath(const QModelIndex &node, const QString &path)
+    {
+        for (const QModelIndex &child : children(node)) {
+            if (shell.pathOf(child).compare(path, Qt::CaseInsensitive) == 0)
+                return child;
+        }
+        return {};
+    }
+
+    // The paths from node's parent up to the top.
+    QStringList pathsAbove(const QModelIndex &node)
+    {
+        QStringList paths;
+        for (QModelIndex up = node.parent(); up.isValid(); up = up.parent())
+            paths.append(shell.pathOf(up).toLower());
+        return paths;
+    }
+};
+
+// A scratch folder of the Windows file system, with its path as the shell writes it.
+struct ScratchFolder
+{
+    QTemporaryDir dir;
+    QString path = QDir::toNativeSeparators(dir.path());
+
+    QString makeFolder(const QString &name, bool hidden = false)
+    {
+        const QString folder = path + u'\\' + name;
+        EXPECT_TRUE(QDir().mkpath(folder));
+        if (hidden)
+            ::SetFileAttributesW(reinterpret_cast<const wchar_t *>(folder.utf16()),
+                                 FILE_ATTRIBUTE_HIDDEN);
+        return folder;
+    }
+    QString makeFile(const QString &name)
+    {
+        QFile file(path + u'\\' + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+        return QDir::toNativeSeparators(file.fileName());
+    }
+};
+
+} // namespace
+
+TEST_F(ShellNamespaceTest, TheDesktopIsTheOneTopNodeWithThisPCAndTheUsersFoldersBeneath)
+{
+    ASSERT_EQ(model->rowCount(), 1);
+    const QModelIndex desktop = shell.rootIndex();
+    EXPECT_EQ(desktop, model->index(0, 0));
+    EXPECT_EQ(desktop.data().toString(), u"Desktop"_qs);
+    EXPECT_EQ(shell.pathOf(desktop), knownFolder(CSIDL_DESKTOPDIRECTORY));
+    EXPECT_FALSE(desktop.data(Qt::DecorationRole).value<QIcon>().isNull());
+
+    const QStringList top = childPaths(desktop);
+    EXPECT_TRUE(top.contains(ThisPC, Qt::CaseInsensitive)) << top.join(u' ').toStdString();
+    EXPECT_TRUE(top.contains(knownFolder(CSIDL_PERSONAL), Qt::CaseInsensitive))
+        << top.join(u' ').toStdString();
+}
+
+TEST_F(ShellNamespaceTest, ThisPCHoldsTheDrivesByTheShellsNames)
+{
+    const QModelIndex pc = childWithPath(shell.rootIndex(), ThisPC);
+    ASSERT_TRUE(pc.isValid());
+    const QModelIndex c = childWithPath(pc, u"C:\\"_qs);
+    ASSERT_TRUE(c.isValid()) << childPaths(pc).join(u' ').toStdString();
+    EXPECT_TRUE(c.data().toString().contains(u"(C:)"_qs)) << c.data().toString().toStdString();
+    EXPECT_FALSE(c.data(Qt::DecorationRole).value<QIcon>().isNull());
+}
+
+TEST_F(ShellNamespaceTest, APathOpensTheTreeDownToItsFolderWithBackslashes)
+{
+    const QString profile = knownFolder(CSIDL_PROFILE);
+    const QString thisPC = ThisPC.toLower();
+    const QString desktop = knownFolder(CSIDL_DESKTOPDIRECTORY).toLower();
+    const struct
+    {
+        QString written;
+        QString path;
+        QStringList above;
+    } cases[] = {
+        {u"C:\\"_qs, u"C:\\"_qs, {thisPC, desktop}},
+        {u"C:/"_qs, u"C:\\"_qs, {thisPC, desktop}},
+        {u"c:\\users"_qs, u"C:\\users"_qs, {u"c:\\"_qs, thisPC, desktop}},
+        {u"C:/users"_qs, u"C:\\users"_qs, {u"c:\\"_qs, thisPC, desktop}},
+        {profile, profile, {u"c:\\users"_qs, u"c:\\"_qs, thisPC, desktop}},
+        {ThisPC, ThisPC, {desktop}}, // a virtual folder, by its parsing name
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        EXPECT_TRUE(shell.canOpen(c.written));
+        const QModelIndex node = shell.folderIndex(c.written);
+        ASSERT_TRUE(node.isValid());
+        EXPECT_EQ(shell.pathOf(node).compare(c.path, Qt::CaseInsensitive), 0)
+            << shell.pathOf(node).toStdString();
+        EXPECT_EQ(pathsAbove(node), c.above);
+        // What the tree gives as the path opens the same node again.
+        EXPECT_EQ(shell.folderIndex(shell.pathOf(node)), node);
+    }
+}
+
+TEST_F(ShellNamespaceTest, WhatNamesNoFolderOpensNothing)
+{
+    ScratchFolder scratch;
+    const QString file = scratch.makeFile(u"a.pdf"_qs);
+    for (const QString &path :
+         {scratch.path + u"\\gone"_qs, file, u"Q:\\"_qs, QString(), u"relative\\dir"_qs}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(shell.canOpen(path));
+        EXPECT_FALSE(shell.folderIndex(path).isValid());
+    }
+}
+
+TEST_F(ShellNamespaceTest, FoldersOnlyInTheFoldersOwnOrderAndNoHiddenOnes)
+{
+    ScratchFolder scratch;
+    const QString b = scratch.makeFolder(u"b"_qs);
+    const QString a = scratch.makeFolder(u"A"_qs);
+    const QString c = scratch.makeFolder(u"c"_qs);
+    const QString hidden = scratch.makeFolder(u"secret"_qs, true);
+    scratch.makeFile(u"file.pdf"_qs);
+    const QModelIndex node = shell.folderIndex(scratch.path);
+    ASSERT_TRUE(node.isValid());
+    EXPECT_EQ(childPaths(node), (QStringList{a, b, c}));
+    QStringList names;
+    for (const QModelIndex &child : children(node))
+        names.append(child.data().toString());
+    EXPECT_EQ(names, (QStringList{u"A"_qs, u"b"_qs, u"c"_qs}));
+
+    // A path still leads into a hidden folder, which the tree then shows.
+    const QModelIndex secret = shell.folderIndex(hidden);
+    ASSERT_TRUE(secret.isValid());
+    EXPECT_EQ(secret.parent(), node);
+    EXPECT_EQ(shell.pathOf(secret), hidden);
+}
+
+TEST_F(ShellNamespaceTest, TheShellsContextMenuForFilesAndFolders)
+{
+    ScratchFolder scratch;
+    const QString first = scratch.makeFile(u"a.pdf"_qs);
+    const QString second = scratch.makeFile(u"b.pdf"_qs);
+    const QString folder = scratch.makeFolder(u"sub"_qs);
+    // Wine's shell offers these verbs (Windows adds its own, "Send to", "Open with" and the
+    // installed extensions').
+    const QStringList verbs{u"&Open"_qs, u"&Copy"_qs, u"&Delete"_qs, u"&Rename"_qs,
+                            u"&Properties"_qs};
+    for (const QStringList &items :
+         {QStringList{first}, QStringList{first, second}, QStringList{folder}}) {
+        SCOPED_TRACE(items.join(u' ').toStdString());
+        const QStringList entries = Win32ShellNamespace::contextMenuEntries(items);
+        for (const QString &verb : verbs)
+            EXPECT_TRUE(entries.contains(verb)) << entries.join(u'|').toStdString();
+    }
+    EXPECT_TRUE(
+        Win32ShellNamespace::contextMenuEntries({scratch.path + u"\\gone.pdf"_qs}).isEmpty());
+}
+
+// The browser itself on the shell's namespace: the folder it opens at and the one it stores.
+TEST(Win32DocumentBrowser, OpensAtTheSavedFolderAndStoresTheShellsPath)
+{
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    const struct
+    {
+        QString saved;
+        QString opened;
+        bool reported;
+    } cases[] = {
+        {u"C:\\users"_qs, u"C:\\users"_qs, false},
+        {u"C:/users"_qs, u"C:\\users"_qs, false},
+        {u"C:\\"_qs, u"C:\\"_qs, false},
+        {ThisPC, ThisPC, false},
+        {u"C:\\no such folder"_qs, home, true},
+        {u"Q:\\"_qs, home, true},
+        {QString(), home, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.saved.toStdString());
+        FakeDesktopServices desktop;
+        QStringList messages;
+        DocumentBrowser browser(desktop);
+        browser.setDocumentTest([](const QString &, const std::atomic<bool> *) { return false; });
+        browser.setMessageReporter([&](QWidget *, const QString &text) { messages.append(text); });
+        browser.setLastDirectory(c.saved);
+        EXPECT_EQ(browser.lastDirectory().compare(c.opened, Qt::CaseInsensitive), 0)
+            << browser.lastDirectory().toStdString();
+        EXPECT_EQ(messages, c.reported ? QStringList{u"Error setting path: \"%1\""_qs.arg(c.saved)}
+                                       : QStringList());
+        EXPECT_EQ(browser.treeView()->model()->rowCount(), 1); // the Desktop
+    }
+}
+
+TEST(Win32DocumentBrowser, BackspaceClimbsToThisPCAndTheDesktop)
+{
+    FakeDesktopServices desktop;
+    DocumentBrowser browser(desktop);
+    browser.setDocumentTest([](const QString &, const std::atomic<bool> *) { return false; });
+    browser.setLastDirectory(u"C:\\users"_qs);
+    QStringList climbed;
+    for (int i = 0; i < 4; ++i) {
+        browser.goToParentFolder();
+        climbed.append(browser.lastDirectory().toLower());
+    }
+    const QString top = knownFolder(CSIDL_DESKTOPDIRECTORY).toLower();
+    EXPECT_EQ(climbed, (QStringList{u"c:\\"_qs, ThisPC.toLower(), top, top}));
+}
