@@ -19,7 +19,7 @@ int main(int argc, char **argv)
     QDir().mkpath(QStringLiteral(KELVARO_TEST_STATE_DIR));
     const QTemporaryDir state(QStringLiteral(KELVARO_TEST_STATE_DIR "/state-XXXXXX"));
     qputenv(
-        "XDG_STATE_HOME",
+        KELVARO_TEST_STATE_VARIABLE,
         QFile::encodeName(state.isValid() ? state.path() : QStringLiteral(KELVARO_TEST_STATE_DIR)));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

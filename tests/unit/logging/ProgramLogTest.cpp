@@ -58,7 +58,7 @@ protected:
     QByteArray logText() { return ReadLog(ProgramLogFilePath()); }
 
     QTemporaryDir state;
-    const ScopedEnvironmentVariable stateHome{"XDG_STATE_HOME",
+    const ScopedEnvironmentVariable stateHome{KELVARO_TEST_STATE_VARIABLE,
                                               QFile::encodeName(state.path()).constData()};
     std::optional<ProgramLog> log;
 };
@@ -142,7 +142,8 @@ TEST_F(ProgramLogTest, ALogThatCannotBeWrittenChangesNothingElse)
     QFile file(blocker);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    const ScopedEnvironmentVariable blocked("XDG_STATE_HOME", QFile::encodeName(blocker));
+    const ScopedEnvironmentVariable blocked(KELVARO_TEST_STATE_VARIABLE,
+                                            QFile::encodeName(blocker));
     install();
     qCWarning(lcSample) << "lost";
     qWarning() << "lost too";

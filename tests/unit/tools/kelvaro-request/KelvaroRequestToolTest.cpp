@@ -202,7 +202,7 @@ TEST(KelvaroRequestTool, ReasonsGoToTheLogAndWithVerboseToStderr)
             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"XDG_STATE_HOME"_qs, state);
+        environment.insert(QStringLiteral(KELVARO_TEST_STATE_VARIABLE), state);
         environment.remove(u"KELVARO_LOG"_qs);
         environment.remove(u"QT_LOGGING_RULES"_qs);
         for (const auto &[name, value] : c.environment)

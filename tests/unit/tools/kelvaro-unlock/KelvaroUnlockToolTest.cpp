@@ -1,9 +1,10 @@
 // Runs the built kelvaro-unlock against a scripted permission server on loopback: the documents
 // it finds, the requests on the wire, the lines it prints and its exit status.
 
+#include "KelvaroUnlockTool.h"
+
 #include "SamplePdf.h"
 #include "hostinfo/HostInfo.h"
-#include "support/RawNameFile.h"
 #include "support/ScriptedServer.h"
 #include "unit/unlock/ExpectedStatusLines.h"
 #include "version/TVersionInfo.h"
@@ -18,89 +19,10 @@
 
 #include <optional>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 using namespace ExpectedStatusLines;
-
-struct ToolRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-    qint64 elapsedMs = 0;
-};
-
-QByteArray httpReply(const QByteArray &body)
-{
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
-
-class KelvaroUnlockTool : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(server.isListening());
-    }
-
-    // stateHome: the state folder the tool writes its log into, when not the tests' own.
-    ToolRun run(const QStringList &arguments, const QString &stateHome = {})
-    {
-        return runProgram(QStringLiteral(KELVARO_UNLOCK_BINARY), arguments, stateHome);
-    }
-
-    ToolRun runProgram(const QString &program, const QStringList &arguments,
-                       const QString &stateHome = {})
-    {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("KELVARO_PERMISSION_SERVER"), server.address());
-        if (!stateHome.isEmpty())
-            environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
-        tool.setProcessEnvironment(environment);
-        QElapsedTimer clock;
-        clock.start();
-        // Text mode: lines end in "\n" however the platform ends them.
-        tool.start(program, arguments, QIODevice::ReadWrite | QIODevice::Text);
-        ToolRun result;
-        if (!tool.waitForFinished(90000) || tool.exitStatus() != QProcess::NormalExit)
-            return result;
-        result.elapsedMs = clock.elapsed();
-        result.exitCode = tool.exitCode();
-        result.out = QString::fromUtf8(tool.readAllStandardOutput());
-        result.err = QString::fromUtf8(tool.readAllStandardError());
-        return result;
-    }
-
-    QString document(const QString &relativePath, std::optional<QByteArray> documentId,
-                     std::optional<QByteArray> serviceId)
-    {
-        const QString path = dir.filePath(relativePath);
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        EXPECT_TRUE(WriteSamplePdf(
-            path, SampleWithIdentifiers(std::move(documentId), std::move(serviceId))));
-        return path;
-    }
-
-    QString requestLine(int connection) const
-    {
-        const QByteArray bytes = server.request(connection);
-        return QString::fromUtf8(bytes.left(bytes.indexOf("\r\n")));
-    }
-
-    QTemporaryDir dir;
-    ScriptedServer server;
-};
-
-QString lines(const QStringList &list)
-{
-    return list.join(u'\n') + u'\n';
-}
+using namespace unlock_tool;
 
 // One folder holds a document named by its GUID, one named by its identifiers, one without a
 // document ID and one the server refuses, each in a table row: what goes on the wire for it and
@@ -248,43 +170,6 @@ TEST_F(KelvaroUnlockTool, DryRunPrintsTheRequestsAndSendsNothing)
     EXPECT_EQ(server.connectionCount(), 0);
 }
 
-// A Latin-1 name from an old disk ("Årsrapport" with "Å" as the byte 0xC5) beside a UTF-8 one:
-// found in the folder and opened, also when named on the command line by its bytes, and printed
-// with the byte escaped.
-TEST_F(KelvaroUnlockTool, NameThatIsNotUtf8IsUnlockedLikeAnyOther)
-{
-    document(u"docs/Budget.pdf"_qs, "DOC-B", "12_GUID-B");
-    const RawNameFile latin1(dir.filePath(u"docs"_qs), "\xC5rsrapport.pdf",
-                             MakeSamplePdf(SampleWithIdentifiers("DOC-A", "12_GUID-A")));
-    ASSERT_TRUE(latin1.isMade());
-
-    // The folder: both documents, in name order.
-    for (int i = 0; i < 2; ++i)
-        server.enqueue(ScriptedServer::reply(httpReply("RetVal=0&Message=Unlocked")));
-    const ToolRun folder = run({dir.filePath(u"docs"_qs)});
-    EXPECT_EQ(folder.exitCode, 0) << folder.err.toStdString();
-    EXPECT_TRUE(folder.out.contains(u"Now processing document \"\\xc5rsrapport.pdf\"\n"_qs))
-        << folder.out.toStdString();
-    EXPECT_TRUE(folder.out.endsWith(u"2 unlocked, 0 failed\n"_qs)) << folder.out.toStdString();
-    ASSERT_EQ(server.connectionCount(), 2);
-    QStringList requests{requestLine(0), requestLine(1)};
-    requests.sort();
-    EXPECT_EQ(requests, (QStringList{u"GET /?Request=Unlock&GUID=GUID-A HTTP/1.1"_qs,
-                                     u"GET /?Request=Unlock&GUID=GUID-B HTTP/1.1"_qs}));
-
-    // Named on the command line by its bytes; a dry run shows it is read, and where.
-    const ToolRun named =
-        runProgram(u"/bin/sh"_qs,
-                   latin1.shellArguments(QStringLiteral(KELVARO_UNLOCK_BINARY), {u"--dry-run"_qs}));
-    EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
-    EXPECT_EQ(named.out,
-              lines({u"Now processing document \"\\xc5rsrapport.pdf\""_qs, Analyzing,
-                     FinishedAnalyzing, server.address() + u"/?Request=Unlock&GUID=GUID-A"_qs,
-                     u"1 ready to send, 0 failed"_qs}));
-    EXPECT_TRUE(named.err.isEmpty()) << named.err.toStdString();
-    EXPECT_EQ(server.connectionCount(), 2);
-}
-
 // Status 2 is decided before any request: nothing is sent, also for the documents that exist.
 TEST_F(KelvaroUnlockTool, NothingToDoIsStatusTwoWithAClearMessage)
 {
@@ -295,13 +180,6 @@ TEST_F(KelvaroUnlockTool, NothingToDoIsStatusTwoWithAClearMessage)
     ASSERT_TRUE(unmarked.open(QIODevice::WriteOnly));
     unmarked.close();
     const QString missing = dir.filePath(u"missing.pdf"_qs);
-    // A path that exists but cannot be read: a FIFO is never opened, and a file without read
-    // permission (which root reads all the same, so that case needs another user).
-    const QString fifo = dir.filePath(u"pipe.pdf"_qs);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString locked = document(u"locked.pdf"_qs, "DOC-L", "12_GUID-L");
-    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
-    const bool lockedIsUnreadable = ::access(QFile::encodeName(locked).constData(), R_OK) != 0;
 
     const struct
     {
@@ -315,22 +193,9 @@ TEST_F(KelvaroUnlockTool, NothingToDoIsStatusTwoWithAClearMessage)
          u"kelvaro-unlock: no document found"_qs},
         {{}, u"kelvaro-unlock: no PATH given"_qs},
         {{u"--bogus"_qs, good}, u"kelvaro-unlock: unknown option: --bogus"_qs},
-        {{good, fifo}, u"kelvaro-unlock: cannot read the file "_qs + fifo + u": "_qs},
-        {{u"--dry-run"_qs, fifo, good}, u"kelvaro-unlock: cannot read the file "_qs + fifo},
-        {{locked, good},
-         lockedIsUnreadable
-             ? u"kelvaro-unlock: cannot read the file "_qs + locked + u": Permission denied"_qs
-             : QString()},
     };
-    for (const auto &c : cases) {
-        if (c.message.isEmpty())
-            continue; // the case cannot be made here
-
-        const ToolRun result = run(c.arguments);
-        EXPECT_EQ(result.exitCode, 2) << c.arguments.join(u' ').toStdString();
-        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
-        EXPECT_TRUE(result.err.startsWith(c.message)) << result.err.toStdString();
-    }
+    for (const auto &c : cases)
+        expectRefused(c.arguments, c.message);
     EXPECT_EQ(server.connectionCount(), 0);
 }
 

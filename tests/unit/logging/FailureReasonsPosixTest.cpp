@@ -1,0 +1,50 @@
+// Failures whose reasons are the POSIX system's own: files by their errno texts, and the
+// settings file of the INI store.
+#include "FailureReasons.h"
+
+#include "platform/posix/IniSettingsStore.h"
+
+namespace failure_reasons {
+
+INSTANTIATE_TEST_SUITE_P(
+    PosixTable, FailureReasons,
+    ::testing::Values(
+        FailureCase{"UnreadableDocument",
+                    [](FailureReasonsTest &t) {
+                        EXPECT_EQ(t.unlock(t.documents + u"/gone.pdf"_qs), 1);
+                        QDir().mkpath(t.documents + u"/folder.pdf"_qs);
+                        EXPECT_EQ(t.unlock(t.documents + u"/folder.pdf"_qs), 1);
+                        EXPECT_EQ(t.server.connectionCount(), 0);
+                        return QStringList{
+                            u"\"gone.pdf\" cannot be opened: No such file or directory"_qs,
+                            u"\"gone.pdf\" could not be read for its document ID"_qs,
+                            u"\"folder.pdf\" cannot be opened: Is a directory"_qs};
+                    }},
+        FailureCase{"UnwritableSettings",
+                    [](FailureReasonsTest &t) {
+                        // Where the settings file should be stands a folder.
+                        const QString folder =
+                            t.scratch.filePath(QStringLiteral("home/loginsecret/.config/Quorvane"));
+                        EXPECT_TRUE(QDir().mkpath(folder + u"/Relicor.conf"_qs));
+                        IniSettingsStore store(folder + u"/Relicor.conf"_qs);
+                        RelicorSettings settings;
+                        settings.LastDirectory = t.documents;
+                        EXPECT_FALSE(WriteRegistry(store, settings));
+                        return QStringList{u"LastDirectory was not stored"_qs, u"Relicor.conf"_qs};
+                    }},
+        FailureCase{"UnmakeableSettingsFolder",
+                    [](FailureReasonsTest &t) {
+                        const QString config =
+                            t.scratch.filePath(QStringLiteral("home/loginsecret/.config"));
+                        EXPECT_TRUE(QDir().mkpath(config));
+                        QFile blocker(config + u"/Quorvane"_qs);
+                        EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+                        IniSettingsStore store(config + u"/Quorvane/Relicor.conf"_qs);
+                        RelicorSettings settings;
+                        EXPECT_FALSE(WriteRegistry(store, settings));
+                        return QStringList{u"the folder Quorvane of the settings file could "
+                                           "not be made"_qs};
+                    }}),
+    [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+} // namespace failure_reasons

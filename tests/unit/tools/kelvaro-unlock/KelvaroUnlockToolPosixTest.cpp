@@ -1,0 +1,74 @@
+// kelvaro-unlock over what only a POSIX file system makes: names that are bytes, FIFOs and
+// permission bits.
+#include "KelvaroUnlockTool.h"
+
+#include "support/RawNameFile.h"
+#include "unit/unlock/ExpectedStatusLines.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace ExpectedStatusLines;
+using namespace unlock_tool;
+
+// A path that exists but cannot be read is refused before any request: a FIFO is never opened,
+// and a file without read permission (which root reads all the same, so that case needs another
+// user).
+TEST_F(KelvaroUnlockTool, UnreadablePathIsStatusTwo)
+{
+    const QString good = document(u"good.pdf"_qs, "DOC-G", "12_GUID-G");
+    const QString fifo = dir.filePath(u"pipe.pdf"_qs);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    expectRefused({good, fifo}, u"kelvaro-unlock: cannot read the file "_qs + fifo + u": "_qs);
+    expectRefused({u"--dry-run"_qs, fifo, good},
+                  u"kelvaro-unlock: cannot read the file "_qs + fifo);
+
+    const QString locked = document(u"locked.pdf"_qs, "DOC-L", "12_GUID-L");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    if (::access(QFile::encodeName(locked).constData(), R_OK) == 0)
+        GTEST_SKIP() << "running with rights that read any file";
+    expectRefused({locked, good},
+                  u"kelvaro-unlock: cannot read the file "_qs + locked + u": Permission denied"_qs);
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
+// A Latin-1 name from an old disk ("Årsrapport" with "Å" as the byte 0xC5) beside a UTF-8 one:
+// found in the folder and opened, also when named on the command line by its bytes, and printed
+// with the byte escaped.
+TEST_F(KelvaroUnlockTool, NameThatIsNotUtf8IsUnlockedLikeAnyOther)
+{
+    document(u"docs/Budget.pdf"_qs, "DOC-B", "12_GUID-B");
+    const RawNameFile latin1(dir.filePath(u"docs"_qs), "\xC5rsrapport.pdf",
+                             MakeSamplePdf(SampleWithIdentifiers("DOC-A", "12_GUID-A")));
+    ASSERT_TRUE(latin1.isMade());
+
+    // The folder: both documents, in name order.
+    for (int i = 0; i < 2; ++i)
+        server.enqueue(ScriptedServer::reply(httpReply("RetVal=0&Message=Unlocked")));
+    const ToolRun folder = run({dir.filePath(u"docs"_qs)});
+    EXPECT_EQ(folder.exitCode, 0) << folder.err.toStdString();
+    EXPECT_TRUE(folder.out.contains(u"Now processing document \"\\xc5rsrapport.pdf\"\n"_qs))
+        << folder.out.toStdString();
+    EXPECT_TRUE(folder.out.endsWith(u"2 unlocked, 0 failed\n"_qs)) << folder.out.toStdString();
+    ASSERT_EQ(server.connectionCount(), 2);
+    QStringList requests{requestLine(0), requestLine(1)};
+    requests.sort();
+    EXPECT_EQ(requests, (QStringList{u"GET /?Request=Unlock&GUID=GUID-A HTTP/1.1"_qs,
+                                     u"GET /?Request=Unlock&GUID=GUID-B HTTP/1.1"_qs}));
+
+    // Named on the command line by its bytes; a dry run shows it is read, and where.
+    const ToolRun named =
+        runProgram(u"/bin/sh"_qs,
+                   latin1.shellArguments(QStringLiteral(KELVARO_UNLOCK_BINARY), {u"--dry-run"_qs}));
+    EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
+    EXPECT_EQ(named.out,
+              lines({u"Now processing document \"\\xc5rsrapport.pdf\""_qs, Analyzing,
+                     FinishedAnalyzing, server.address() + u"/?Request=Unlock&GUID=GUID-A"_qs,
+                     u"1 ready to send, 0 failed"_qs}));
+    EXPECT_TRUE(named.err.isEmpty()) << named.err.toStdString();
+    EXPECT_EQ(server.connectionCount(), 2);
+}
+
+} // namespace
