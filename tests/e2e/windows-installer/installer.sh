@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # installer.sh SETUP.exe PROGRAMS_DIR SOURCE_DIR SUPPORT_MAIL_ADDRESS MUTEX_HOLDER.exe ICON.ico
+#              ARTEFACTS
 #
 # The setup program carries the version information and the program's icon (ICON.ico). The
 # Windows installer under Wine, in a fresh prefix of its own: a silent install puts the
@@ -8,7 +9,8 @@
 # window shows the agreement in the installed language); a run while Kelvaro runs waits and fails
 # without changing anything; installing again over it replaces the files; the registered quiet
 # uninstall removes everything it installed and leaves the user's LastDirectory; Danish and
-# another folder (/LANGUAGE=danish /D=) work the same.
+# another folder (/LANGUAGE=danish /D=) work the same. The keyboard walk through the pages leaves
+# a screenshot of each page in ARTEFACTS.
 source "$(dirname "$0")/../lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 setup=$(realpath "$1")
@@ -17,6 +19,9 @@ source_dir=$(realpath "$3")
 mail=$4
 holder=$(realpath "$5")
 icon=$(realpath "$6")
+artefacts=$7
+mkdir -p "$artefacts" || e2e_fail "cannot create $artefacts"
+rm -f "$artefacts"/installer-*.png
 scratch=$(e2e_scratch_dir)
 # Wine names the Windows user after the Linux one.
 user=$(id -un)
@@ -27,15 +32,13 @@ version=$(sed -n 's/^ *"fileVersion": *"\([0-9.]*\)".*/\1/p' "$source_dir/resour
 # --- a Wine prefix of the test's own ------------------------------------------------------
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
-# Wine's server keeps its socket in /tmp, in a folder named after the prefix's device and inode.
-wine_server_dir=$(printf '/tmp/.wine-%d/server-%x-%x' "$(id -u)" \
-    "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+# Wine keeps its server's folder in TMPDIR: in the scratch folder, it goes with the test.
+export TMPDIR=$scratch/tmp
+mkdir -p "$TMPDIR"
 wine_cleanup()
 {
     timeout 30 wineserver -k 2>/dev/null
     timeout 30 wineserver -w 2>/dev/null
-    rm -rf -- "$wine_server_dir"
-    rmdir "$(dirname "$wine_server_dir")" 2>/dev/null
 }
 trap 'wine_cleanup; e2e_cleanup' EXIT
 
@@ -305,12 +308,34 @@ e2e_track $!
 dialog=$(e2e_wait_window '^Kelvaro$' 120) || e2e_fail "pages: no language dialog"
 xdotool windowfocus --sync "$dialog" || e2e_fail "pages: the language dialog takes no focus"
 # The list is sorted: Dansk stands above English, which a fresh system offers.
-xdotool key Up Return
+xdotool key Up
+sleep 1
+import -window "$dialog" "$artefacts/installer-1-language.png" 2>/dev/null
+xdotool key Return
 # Its caption: "Kelvaro Setup", or in Danish "Kelvaro Installation " with a blank at the end.
 wizard=$(e2e_wait_window '^Kelvaro (Setup|Installation)' 120) || e2e_fail "pages: no wizard"
 xdotool windowfocus --sync "$wizard" || e2e_fail "pages: the wizard takes no focus"
-# The agreement's default button agrees, the folder page's installs; keys wait in the queue.
-xdotool key Return Return
+# page_shot NAME: the wizard's page once it has stopped changing, in ARTEFACTS.
+page_shot()
+{
+    local shot=$artefacts/installer-$1.png previous=$scratch/page-previous.png
+    import -window "$wizard" "$previous" 2>/dev/null
+    settled()
+    {
+        sleep 0.5
+        import -window "$wizard" "$shot" 2>/dev/null || return 1
+        local changed
+        changed=$(differing "$previous" "$shot")
+        cp "$shot" "$previous"
+        ((changed == 0))
+    }
+    e2e_wait_for 60 settled || e2e_log "pages: the page $1 kept changing"
+}
+# The agreement's default button agrees, the folder page's installs.
+page_shot 2-agreement
+xdotool key Return
+page_shot 3-folder
+xdotool key Return
 # The finish page: the dark blue band at the left, where the other pages are grey.
 finish_page()
 {
@@ -321,12 +346,14 @@ finish_page()
     ((red < 60 && green < 60 && blue > red + 30))
 }
 e2e_wait_for 300 finish_page || e2e_fail "pages: no finish page"
+page_shot 4-finish
 expect_installed "pages" "$default_dir" danish
 # "Start Kelvaro" is checked: Finish starts the program, in its folder.
 xdotool windowfocus --sync "$wizard" && xdotool key Return
 window=$(e2e_wait_window '^Kelvaro$' 120) || e2e_fail "pages: Start Kelvaro started no window"
 sleep 3
 import -window "$window" "$scratch/started.png" 2>/dev/null || e2e_fail "pages: no snapshot"
+cp "$scratch/started.png" "$artefacts/installer-5-started.png"
 started=$(differing "$scratch/started.png" "$scratch/danish-installed.png")
 e2e_log "pages: the started program differs from the Danish installation's in $started pixels"
 ((started < 200)) || e2e_fail "pages: the started program does not show the Danish agreement"
