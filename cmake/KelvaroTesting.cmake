@@ -81,9 +81,11 @@ function(kelvaro_add_gtest)
             list(JOIN ARG_NOT_ON_WINDOWS ":" excluded)
             set(filter "--gtest_filter=-${excluded}")
         endif()
+        # The slowest program takes about 75 s under Wine on two busy cores; a hang costs no
+        # more than four times that.
         add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} ${filter})
         set_tests_properties(${ARG_NAME} PROPERTIES
-            LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 900)
+            LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 300)
         return()
     endif()
     gtest_discover_tests(${ARG_NAME}
