@@ -9,6 +9,10 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A platform that reads its fonts from a folder finds the tests' own there.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR") &&
+        !QByteArray(KELVARO_TEST_FONT_DIR).isEmpty())
+        qputenv("QT_QPA_FONTDIR", KELVARO_TEST_FONT_DIR);
     // Without a runtime folder Qt makes /tmp/runtime-<user> and leaves it there; the tests keep
     // theirs in the build folder (also while ctest lists their cases).
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
