@@ -270,7 +270,9 @@ TEST(PermissionServerCommandLine, ErrorsAndHelp)
 {
     const auto run = [](const QStringList &arguments) {
         QProcess process;
-        process.start(QStringLiteral(KELVARO_PERMISSION_SERVER_BINARY), arguments);
+        // Text mode: lines end in "\n" however the platform ends them.
+        process.start(QStringLiteral(KELVARO_PERMISSION_SERVER_BINARY), arguments,
+                      QIODevice::ReadWrite | QIODevice::Text);
         process.waitForFinished(10000);
         return std::make_pair(process.exitCode(),
                               process.readAllStandardOutput() + process.readAllStandardError());
@@ -285,7 +287,7 @@ TEST(PermissionServerCommandLine, ErrorsAndHelp)
           QStringList{u"--client-version"_qs, u"9.9.9.9"_qs, u"--version"_qs}}) {
         const auto version = run(arguments);
         EXPECT_EQ(version.first, 0);
-        EXPECT_EQ(version.second, "kelvaro-permission-server " KELVARO_VERSION "\n");
+        EXPECT_EQ(version.second, QByteArray("kelvaro-permission-server " KELVARO_VERSION "\n"));
     }
 
     const struct
