@@ -1,5 +1,7 @@
 #include "docscan/PrintableText.h"
 
+#include <QDir>
+
 QString EscapeControlCharacters(const QString &text)
 {
     QString out;
@@ -33,4 +35,13 @@ QString EscapeControlCharacters(const QString &text)
         }
     }
     return out;
+}
+
+QString PrintablePath(const QString &path)
+{
+    const QChar separator = QDir::separator();
+    QStringList names = QDir::toNativeSeparators(path).split(separator);
+    for (QString &name : names)
+        name = EscapeControlCharacters(name);
+    return names.join(separator);
 }

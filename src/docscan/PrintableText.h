@@ -9,3 +9,9 @@
 // valid in the system's encoding (see DocumentFolder.h), with its own value. Everything else is
 // kept, so the text reads back unambiguously. Shared by the command-line tools.
 QString EscapeControlCharacters(const QString &text);
+
+// A path as the platform writes it (QDir::toNativeSeparators: "\\" between the names on
+// Windows, "/" elsewhere), each name escaped as EscapeControlCharacters does, the separators
+// kept as they are: a Windows name never holds a backslash, so there each one separates two
+// names; on Linux a backslash inside a name is escaped as in any text.
+QString PrintablePath(const QString &path);

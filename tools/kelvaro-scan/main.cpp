@@ -30,7 +30,9 @@ empty), separated by tabs.
 
 In both modes, control characters in what is printed are escaped: backslash,
 tab, CR and LF as \\, \t, \r and \n, the others as \xHH, and so is each byte of a
-file name that is not UTF-8 (a Latin-1 "\xc5rsrapport.pdf"). Output is UTF-8.
+file name that is not UTF-8 (a Latin-1 "\xc5rsrapport.pdf"). Paths are printed
+as the system writes them; on Windows a backslash between two names stays as it
+is. Output is UTF-8.
 A FILE is opened by its name's own bytes.
 
 Exit status: 0 on success; 1 when a DIR cannot be read or a FILE's identifiers
@@ -67,17 +69,16 @@ int printIdentifiers(const QStringList &files)
             if (reason.isEmpty())
                 reason = QStringLiteral("a read failed, or an identifier is longer than %1 bytes")
                              .arg(MaxIdentifierLength);
-            printError(QLatin1String("cannot read the identifiers of ") +
-                       EscapeControlCharacters(file) + QLatin1String(": ") + reason);
+            printError(QLatin1String("cannot read the identifiers of ") + PrintablePath(file) +
+                       QLatin1String(": ") + reason);
             status = 1;
             continue;
         }
         QString proper;
         QString guid;
         SplitCompositeServiceID(*serviceId, proper, guid);
-        printLine(stdout, EscapeControlCharacters(file) + u'\t' +
-                              EscapeControlCharacters(*documentId) + u'\t' +
-                              EscapeControlCharacters(*serviceId) + u'\t' +
+        printLine(stdout, PrintablePath(file) + u'\t' + EscapeControlCharacters(*documentId) +
+                              u'\t' + EscapeControlCharacters(*serviceId) + u'\t' +
                               EscapeControlCharacters(guid));
     }
     return status;
@@ -93,16 +94,15 @@ int listDocuments(const QStringList &dirs, int jobs)
         if (!documents) {
             const std::optional<DocumentFileFacts> facts = PlatformDocumentFolder().facts(dir);
             if (facts && !facts->isFolder)
-                printError(EscapeControlCharacters(dir) +
-                           QLatin1String(" is a file, not a folder"));
+                printError(PrintablePath(dir) + QLatin1String(" is a file, not a folder"));
             else
-                printError(QLatin1String("cannot read the folder ") + EscapeControlCharacters(dir) +
+                printError(QLatin1String("cannot read the folder ") + PrintablePath(dir) +
                            QLatin1String(": ") + error);
             status = 1;
             continue;
         }
         for (const QString &path : *documents)
-            printLine(stdout, EscapeControlCharacters(path));
+            printLine(stdout, PrintablePath(path));
     }
     return status;
 }

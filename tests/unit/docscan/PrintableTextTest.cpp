@@ -2,6 +2,8 @@
 
 #include "support/QtPrinters.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +39,19 @@ TEST(EscapeControlCharacters, EscapesEveryControlCharacterAndNothingElse)
         for (const QChar c : escaped)
             EXPECT_FALSE(c.unicode() < 0x20 || c.unicode() == 0x7F) << int(u);
     }
+}
+
+// A path reads as the platform writes it, its names escaped; the platform's own separator (a
+// backslash on Windows) stays as it is, "/" becomes it.
+TEST(PrintablePath, WritesThePathAsThePlatformDoesAndEscapesEachName)
+{
+    const QString sep = QDir::separator();
+    EXPECT_EQ(PrintablePath(u"C:/docs/two\nlines/a.pdf"_qs),
+              u"C:"_qs + sep + u"docs"_qs + sep + u"two\\nlines"_qs + sep + u"a.pdf"_qs);
+    EXPECT_EQ(PrintablePath(sep + u"docs"_qs + sep + u"a\x1b.pdf"_qs),
+              sep + u"docs"_qs + sep + u"a\\x1b.pdf"_qs);
+    EXPECT_EQ(PrintablePath(u"a.pdf"_qs), u"a.pdf"_qs);
+    EXPECT_EQ(PrintablePath(QString()), QString());
 }
 
 } // namespace

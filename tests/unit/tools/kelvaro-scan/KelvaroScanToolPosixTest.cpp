@@ -1,12 +1,59 @@
-// kelvaro-scan over a name that is bytes, not text.
+// kelvaro-scan over names only a POSIX file system holds: control characters, and bytes that
+// are not text.
 #include "ScanTool.h"
 #include "support/RawNameFile.h"
 
 #include <algorithm>
 
+QByteArray scan_tool::NoSuchFolderReason()
+{
+    return "No such file or directory";
+}
+
+QByteArray scan_tool::NoSuchFileReason()
+{
+    return "No such file or directory";
+}
+
+QByteArray scan_tool::FolderAsFileReason()
+{
+    return "Is a directory";
+}
+
 namespace {
 
 using namespace scan_tool;
+
+TEST(KelvaroScanTool, PrintsNamesEscaped)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString odd = write(dir, u"we\tird.pdf"_qs, SampleWithIdentifiers("a\\b\tc\rd\ne", "7"));
+    const QString terminal = write(dir, u"\x1b[2Jclear.pdf"_qs,
+                                   SampleWithIdentifiers("\x01\x7f\x1b]0;t\x07", "8_\x1b[1m"));
+
+    const ScanRun run = scan({u"--ids"_qs, odd, terminal});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    const QByteArray folder = dir.path().toUtf8();
+    const QByteArray expected =
+        folder + "/we\\tird.pdf\ta\\\\b\\tc\\rd\\ne\tQV7\t\n" + folder +
+        "/\\x1b[2Jclear.pdf\t\\x01\\x7f\\x1b]0;t\\x07\tQV8_\\x1b[1m\t\\x1b[1m\n";
+    EXPECT_EQ(run.out, expected);
+}
+
+// In the listing too, a name holding a line break stays one line and no control character
+// reaches the terminal.
+TEST(KelvaroScanTool, ListingEscapesControlCharacters)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    write(dir, u"two\nlines.pdf"_qs, SampleWithIdentifiers("1", "1"));
+    write(dir, u"bell\x07 and \\.pdf"_qs, SampleWithIdentifiers("2", "2"));
+    const ScanRun run = scan({dir.path()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    const QByteArray folder = dir.path().toUtf8();
+    EXPECT_EQ(run.out, folder + "/bell\\x07 and \\\\.pdf\n" + folder + "/two\\nlines.pdf\n");
+}
 
 // A Latin-1 name from an old disk ("Årsrapport" with "Å" as the byte 0xC5) beside a UTF-8 one:
 // listed with the byte escaped, and its identifiers read when it is named by its bytes.

@@ -34,6 +34,17 @@ inline ScanRun scan(const QStringList &arguments)
     return run;
 }
 
+// A path as the tool prints it: in the platform's own form.
+inline QByteArray shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toUtf8();
+}
+
+// The system's own words for the failures the cases make; each platform's test file says them.
+QByteArray NoSuchFolderReason();
+QByteArray NoSuchFileReason();
+QByteArray FolderAsFileReason();
+
 inline QString write(const QTemporaryDir &dir, const QString &name, const SamplePdfRecipe &recipe)
 {
     const QString path = QDir(dir.path()).absoluteFilePath(name);
