@@ -28,6 +28,19 @@ bool takeLock(QLockFile &lock)
     return true;
 }
 
+// Makes the log's folder and those above it. Writers that start together make them together,
+// and Qt's making of the folders on Windows gives up when another writer made one of them between
+// its looking and its making: it tries again from what is there, as often as the path has
+// folders.
+bool makeFolder(const QString &folder)
+{
+    for (qsizetype tries = folder.count(u'/') + 1; tries > 0; --tries) {
+        if (QDir().mkpath(folder))
+            return true;
+    }
+    return false;
+}
+
 // The threads of one program write one at a time; the lock file keeps programs apart.
 QMutex &programWriters()
 {
@@ -47,7 +60,7 @@ bool LogFile::append(QByteArray line)
         line.truncate(qsizetype(m_maxBytes - 1));
     line += '\n';
 
-    if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
+    if (!makeFolder(QFileInfo(m_filePath).absolutePath()))
         return false;
     const QMutexLocker programLock(&programWriters());
     QLockFile lock(m_filePath + QStringLiteral(".lock"));

@@ -3,6 +3,7 @@
 #include "LogReading.h"
 
 #include "logging/LogFile.h"
+#include "support/Gate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -91,6 +93,30 @@ TEST_F(LogFileTest, ALogThatCannotBeWrittenSaysSoAndLeavesNothing)
     EXPECT_FALSE(log.append("lost"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{u"blocker"_qs});
+}
+
+// Writers that start at one moment make the log's folders at that moment, whichever of them
+// makes which: every first line arrives.
+TEST_F(LogFileTest, WritersStartingTogetherAllMakeTheFolder)
+{
+    constexpr int Writers = 6;
+    for (int round = 0; round < 10; ++round) {
+        const QString log = dir.filePath(u"round-%1/Quorvane/Relicor/kelvaro.log"_qs.arg(round));
+        Gate start;
+        std::atomic<int> written{0};
+        std::vector<std::thread> threads;
+        for (int w = 0; w < Writers; ++w)
+            threads.emplace_back([&, w] {
+                start.wait();
+                if (LogFile(log, 1000).append(numberedLine(w, 0)))
+                    ++written;
+            });
+        start.release();
+        for (std::thread &t : threads)
+            t.join();
+        EXPECT_EQ(written, Writers) << "round " << round;
+        EXPECT_EQ(LogLines(log).size(), Writers) << "round " << round;
+    }
 }
 
 constexpr int WriterLines = 150;
