@@ -671,7 +671,7 @@ TEST_F(WindowTest, FinishSavesTheLastFolderAndEndsTheProgram)
     click(bkFinish);
     EXPECT_EQ(child<QLabel>("Label2")->text(), "The program will terminate");
     EXPECT_EQ(settings->valueNamesWritten, QStringList{"LastDirectory"});
-    EXPECT_EQ(settings->values.value("LastDirectory").text, papers);
+    EXPECT_EQ(settings->values.value("LastDirectory").text, QDir::toNativeSeparators(papers));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(quits, 1);
 }
@@ -701,7 +701,7 @@ TEST_F(WindowTest, CloseIconSavesTheLastFolderAndEndsTheProgram)
                         Qt::NoModifier);
     QApplication::sendEvent(icon, &release);
     EXPECT_EQ(settings->valueNamesWritten, QStringList{"LastDirectory"});
-    EXPECT_EQ(settings->values.value("LastDirectory").text, papers);
+    EXPECT_EQ(settings->values.value("LastDirectory").text, QDir::toNativeSeparators(papers));
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(active(), "PageWelcome"); // without passing through a page
 }
@@ -871,7 +871,9 @@ TEST_F(WindowTest, TextsAndLinksFollowTheLanguageSetting)
         file.write(bytes);
     };
     write("EULA_danish.txt", "Licensaftale\r\nfor Kelvaro\r\n");
-    write("HelpLink_danish.txt", "<link>Hj\xc3\xa6lp</link>\r\n");
+    // UTF-8 with its mark, as the shipped texts are: without one Windows reads the bytes in its
+    // ANSI code page.
+    write("HelpLink_danish.txt", "\xEF\xBB\xBF<link>Hj\xc3\xa6lp</link>\r\n");
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     initialSettings.insert(InstallLanguageValueName, "danish");

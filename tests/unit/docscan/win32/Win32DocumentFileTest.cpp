@@ -168,8 +168,14 @@ TEST_F(Win32DocumentTest, ListsTheFilesOfAFolderButNotItsFolders)
     write("notes.txt", "x");
     const QString hidden = write("hidden.pdf", "x");
     ::SetFileAttributesW(wide(hidden), FILE_ATTRIBUTE_HIDDEN);
-    // The hidden attribute hides, not a leading dot.
-    write(".dotted.pdf", "x");
+    // The hidden attribute hides, not a leading dot: Windows lists ".dotted.pdf". Wine gives
+    // such names the attribute unless its prefix shows dot files (scripts/wine-run sets that up
+    // in a new prefix); then the attribute hides it as any other.
+    const QString dotted = write(".dotted.pdf", "x");
+    const bool dottedHidden = ::GetFileAttributesW(wide(dotted)) & FILE_ATTRIBUTE_HIDDEN;
+    const QStringList listed =
+        dottedHidden ? QStringList({"Rapport.pdf", "Ærø and Ελλάδα.pdf"})
+                     : QStringList({".dotted.pdf", "Rapport.pdf", "Ærø and Ελλάδα.pdf"});
     ASSERT_TRUE(QDir().mkpath(dir.filePath("sub.pdf")));
     write("sub.pdf/inner.pdf", "x");
 
@@ -184,7 +190,7 @@ TEST_F(Win32DocumentTest, ListsTheFilesOfAFolderButNotItsFolders)
             });
         ASSERT_TRUE(names) << path.toStdString();
         names->sort();
-        EXPECT_EQ(*names, QStringList({".dotted.pdf", "Rapport.pdf", "Ærø and Ελλάδα.pdf"}));
+        EXPECT_EQ(*names, listed);
         EXPECT_FALSE(asked.contains("hidden.pdf"));
         EXPECT_TRUE(asked.contains("notes.txt"));
         EXPECT_FALSE(asked.contains("sub.pdf"));
