@@ -1,33 +1,13 @@
 #include "logging/LogFile.h"
 
-#include <QDeadlineTimer>
+#include "logging/LogFileLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMutex>
-#include <QThread>
 
 namespace {
-// Writers hold the lock only to write one line: one that holds it longer has hung (or died), and
-// its lock is broken after StaleLockMs. An append waits for the lock at most LockWaitMs.
-constexpr int StaleLockMs = 1000;
-constexpr int LockWaitMs = 1500;
-
-// Takes the lock file, trying again every millisecond or two: QLockFile's own wait sleeps ever
-// longer between tries, so that several writers in a row would run out of time.
-bool takeLock(QLockFile &lock)
-{
-    lock.setStaleLockTime(StaleLockMs);
-    const QDeadlineTimer deadline(LockWaitMs);
-    while (!lock.tryLock(0)) {
-        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
-            return false;
-        QThread::usleep(1500);
-    }
-    return true;
-}
-
 // Makes the log's folder and those above it. Writers that start together make them together,
 // and Qt's making of the folders on Windows gives up when another writer made one of them between
 // its looking and its making: it tries again from what is there, as often as the path has
@@ -41,7 +21,7 @@ bool makeFolder(const QString &folder)
     return false;
 }
 
-// The threads of one program write one at a time; the lock file keeps programs apart.
+// The threads of one program write one at a time; the log's lock keeps programs apart.
 QMutex &programWriters()
 {
     static auto *mutex = new QMutex; // still there while statics go
@@ -63,8 +43,8 @@ bool LogFile::append(QByteArray line)
     if (!makeFolder(QFileInfo(m_filePath).absolutePath()))
         return false;
     const QMutexLocker programLock(&programWriters());
-    QLockFile lock(m_filePath + QStringLiteral(".lock"));
-    if (!takeLock(lock))
+    const std::unique_ptr<LogFileLock> lock = TakeLogFileLock(m_filePath);
+    if (!lock)
         return false;
 
     // The size as it is now, under the lock: another program may have written since.

@@ -5,9 +5,9 @@
 
 // A log file kept to a bounded size. Once a line would take it past its limit, the file becomes
 // "<file>.1" (in place of an older one) and a new file begins, so the two hold at most twice the
-// limit together. Every append holds a lock file beside the log ("<file>.lock") for the moment
-// of the write, so that several programs can write into one log: their lines never mix and one
-// of them rotates. Nothing stays open between appends.
+// limit together. Every append holds the log's lock (LogFileLock) for the moment of the write,
+// so that several programs can write into one log: their lines never mix and one of them
+// rotates. Nothing stays open between appends.
 class LogFile
 {
 public:

@@ -3,6 +3,7 @@
 #include "LogReading.h"
 
 #include "logging/LogFile.h"
+#include "logging/LogFileLock.h"
 #include "support/Gate.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -131,6 +133,38 @@ TEST(LogFileWriterProgram, WritesItsLines)
     LogFile log(job[0], job[2].toLongLong());
     for (int n = 0; n < WriterLines; ++n)
         ASSERT_TRUE(log.append(numberedLine(job[1].toInt(), n))) << n;
+}
+
+// A writer that ends while it holds the log's lock, run as a program of its own by the test
+// below: this test program started again with KELVARO_LOG_LOCK_HOLDER="<log>". Skipped in a test
+// run.
+TEST(LogFileLockHolderProgram, EndsHoldingTheLock)
+{
+    const QString log = qEnvironmentVariable("KELVARO_LOG_LOCK_HOLDER");
+    if (log.isEmpty())
+        GTEST_SKIP() << "started only by AWriterThatEndedHoldingTheLockKeepsNoOneOut";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(log).absolutePath()));
+    std::unique_ptr<LogFileLock> lock = TakeLogFileLock(log);
+    ASSERT_TRUE(lock);
+    (void)lock.release(); // never let go: the program ends holding it
+    std::_Exit(0);
+}
+
+TEST_F(LogFileTest, AWriterThatEndedHoldingTheLockKeepsNoOneOut)
+{
+    QProcess holder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"KELVARO_LOG_LOCK_HOLDER"_qs, path);
+    holder.setProcessEnvironment(environment);
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {u"--gtest_filter=LogFileLockHolderProgram.EndsHoldingTheLock"_qs});
+    ASSERT_TRUE(holder.waitForFinished(60000));
+    ASSERT_EQ(holder.exitCode(), 0) << holder.readAll().constData();
+
+    LogFile log(path, 1000);
+    EXPECT_TRUE(log.append("after"));
+    EXPECT_EQ(ReadLog(path), "after\n");
+    EXPECT_FALSE(QFileInfo::exists(path + u".lock"_qs));
 }
 
 // Writers of their own, as the window and a tool are (programs), and the threads of one
