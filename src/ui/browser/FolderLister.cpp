@@ -9,18 +9,25 @@
 
 namespace {
 
-// What the list shows of a file, looked up when it is found. The type goes by the name's
-// extension alone.
+// What the list shows of a file, looked up on the worker when the file is found: all but its
+// type (typeOf).
 DocumentEntry entryFor(const DocumentFolder &folder, const QString &path)
 {
     const std::optional<DocumentFileFacts> facts = folder.facts(path);
-    const QString type =
-        QMimeDatabase()
-            .mimeTypeForFile(ReadableFileName(path).mid(folder.fileNameStart(path)),
-                             QMimeDatabase::MatchExtension)
-            .comment();
     return DocumentEntry{path, false, facts ? facts->size : 0,
-                         facts ? facts->modified : QDateTime(), type};
+                         facts ? facts->modified : QDateTime(), QString()};
+}
+
+// The type of a file, by its name's extension alone; looked up on the lister's own thread, never
+// on a worker: the lookup matches regular expressions, and in a MinGW build a thread that has
+// matched one crashes when it ends (the matcher's per-thread stack is freed after the thread's
+// storage that holds it).
+QString typeOf(const DocumentFolder &folder, const QString &path)
+{
+    return QMimeDatabase()
+        .mimeTypeForFile(ReadableFileName(path).mid(folder.fileNameStart(path)),
+                         QMimeDatabase::MatchExtension)
+        .comment();
 }
 
 } // namespace
@@ -64,22 +71,23 @@ quint64 FolderLister::start(const QString &dir)
     auto cancelFlag = std::make_shared<std::atomic<bool>>(false);
     // Everything is posted to this object's thread, in the order it happens (so the end comes
     // after every document); if the lister is gone by then, Qt drops it.
-    QThread *thread = QThread::create(
-        [this, generation, dir, cancelFlag, jobs = FJobs, test = FTest, folder = FFolder] {
-            const auto found = [this, generation, &cancelFlag, &folder](const QString &path) {
-                if (cancelFlag->load())
-                    return;
-                PostCall(this, [this, generation, entry = entryFor(*folder, path)] {
-                    deliverDocument(generation, entry);
-                });
-            };
-            const bool readable =
-                ListMarkedDocuments(*folder, dir, jobs, cancelFlag.get(), test, found).has_value();
+    QThread *thread = QThread::create([this, generation, dir, cancelFlag, jobs = FJobs,
+                                       test = FTest, folder = FFolder] {
+        const auto found = [this, generation, &cancelFlag, &folder](const QString &path) {
             if (cancelFlag->load())
                 return;
-            PostCall(this,
-                     [this, generation, dir, readable] { deliverEnd(generation, dir, readable); });
-        });
+            PostCall(this, [this, generation, folder, entry = entryFor(*folder, path)]() mutable {
+                entry.type = typeOf(*folder, entry.path);
+                deliverDocument(generation, entry);
+            });
+        };
+        const bool readable =
+            ListMarkedDocuments(*folder, dir, jobs, cancelFlag.get(), test, found).has_value();
+        if (cancelFlag->load())
+            return;
+        PostCall(this,
+                 [this, generation, dir, readable] { deliverEnd(generation, dir, readable); });
+    });
     connect(thread, &QThread::finished, this, [this, thread] { reap(thread); });
     FWorkers.push_back({thread, cancelFlag});
     thread->start();
