@@ -1,5 +1,6 @@
 #include "platform/WindowFrame.h"
 
+#include <QGuiApplication>
 #include <QWindow>
 
 #include <windows.h>
@@ -7,8 +8,12 @@
 
 namespace {
 
+// The system's window of `window`; null when the toolkit draws it elsewhere (the offscreen
+// platform of the tests), where there is no such window to style or move.
 HWND handleOf(QWindow &window)
 {
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+        return nullptr;
     return reinterpret_cast<HWND>(window.winId());
 }
 
@@ -33,12 +38,15 @@ namespace WindowFrame {
 void SetMainWindowStyle(QWindow &window)
 {
     const HWND hwnd = handleOf(window);
+    if (!hwnd)
+        return;
     replaceStyle(hwnd, (::GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_POPUP) & ~LONG_PTR(WS_DLGFRAME));
 }
 
 void SetPopupWithBorderStyle(QWindow &window)
 {
-    replaceStyle(handleOf(window), WS_POPUP | WS_BORDER);
+    if (const HWND hwnd = handleOf(window))
+        replaceStyle(hwnd, WS_POPUP | WS_BORDER);
 }
 
 bool SystemDrawsPopupBorder()
@@ -48,9 +56,12 @@ bool SystemDrawsPopupBorder()
 
 bool StartSystemMove(QWindow &window)
 {
+    const HWND hwnd = handleOf(window);
+    if (!hwnd)
+        return false;
     // The system's move loop takes the mouse from here until the button is released.
     ::ReleaseCapture();
-    ::SendMessageW(handleOf(window), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+    ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
     return true;
 }
 
