@@ -459,7 +459,7 @@ TEST_F(SelectionFixture, BackspaceGoesToTheParentFolder)
     view()->setFocus();
     QTest::keyClick(view(), Qt::Key_Backspace);
     EXPECT_EQ(browser->lastDirectory(), QDir::toNativeSeparators(QFileInfo(docs).absolutePath()));
-    EXPECT_EQ(browser->listedFolder(), QFileInfo(docs).absolutePath());
+    EXPECT_EQ(browser->listedFolder(), QDir::toNativeSeparators(QFileInfo(docs).absolutePath()));
 }
 
 // ---- the last folder ----
@@ -474,13 +474,13 @@ TEST_F(BrowserFixture, OpensAtTheLastFolderExpandedAndSelected)
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(browser->lastDirectory(), QDir::toNativeSeparators(dir));
     ASSERT_EQ(changed.size(), 1);
-    EXPECT_EQ(changed.at(0).at(0).toString(), dir);
+    EXPECT_EQ(changed.at(0).at(0).toString(), QDir::toNativeSeparators(dir));
     QTreeView *tree = browser->treeView();
     ShellNamespace *shell = browser->shellNamespace();
     EXPECT_EQ(shell->pathOf(tree->currentIndex()), QDir::toNativeSeparators(dir));
     for (QModelIndex up = tree->currentIndex().parent(); up.isValid(); up = up.parent())
         EXPECT_TRUE(tree->isExpanded(up)) << shell->pathOf(up).toStdString();
-    EXPECT_EQ(browser->listedFolder(), dir);
+    EXPECT_EQ(browser->listedFolder(), QDir::toNativeSeparators(dir));
 }
 
 // The folders above fill and sort after the node was selected; it must still

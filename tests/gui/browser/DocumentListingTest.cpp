@@ -74,13 +74,15 @@ TEST(DocumentBrowserFilter, ContainersAreReadByTheFoldersNameRules)
         {"D:maps", false, false},
     };
     const DocumentTest never = [](const QString &, const std::atomic<bool> *) { return false; };
+    // The platform's own folders read names by the platform's rules: Windows' are the other's.
+    const bool posix = QDir::separator() == u'/';
     for (const auto &c : cases) {
         const DocumentEntry entry{QString::fromUtf8(c.path), true, 0, {}, {}};
         bool CanAdd = false;
         DocumentBrowser::ShellListView1AddFolder(entry, CanAdd, never, nullptr, other);
         EXPECT_EQ(CanAdd, c.listedByOther) << c.path;
         DocumentBrowser::ShellListView1AddFolder(entry, CanAdd, never);
-        EXPECT_EQ(CanAdd, c.listedByPosix) << c.path;
+        EXPECT_EQ(CanAdd, posix ? c.listedByPosix : c.listedByOther) << c.path;
     }
 }
 
@@ -245,7 +247,7 @@ TEST_F(BrowserFixture, FolderChangeMidScanCancelsAndNeverShowsStaleEntries)
 
     EXPECT_FALSE(staleSeen);
     EXPECT_EQ(listedNames(), (QStringList{u"small1.pdf"_qs, u"small2.pdf"_qs}));
-    EXPECT_EQ(browser->listedFolder(), small);
+    EXPECT_EQ(browser->listedFolder(), QDir::toNativeSeparators(small));
     // Only the tests already under way when the folder changed may finish.
     EXPECT_LE(largeTestsAfterSwitch.load(), 2 * std::max(1, QThread::idealThreadCount()));
     EXPECT_LT(largeTests.load(), 300);
