@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdio>
+
 // text with every control character escaped, for names printed on a terminal or in a line of a
 // script's output: a name holding a line break stays one line, an ESC never reaches the terminal.
 // Backslash, tab, CR and LF become \\, \t, \r and \n; the other C0 characters and DEL become
@@ -15,3 +17,8 @@ QString EscapeControlCharacters(const QString &text);
 // kept as they are: a Windows name never holds a backslash, so there each one separates two
 // names; on Linux a backslash inside a name is escaped as in any text.
 QString PrintablePath(const QString &path);
+
+// Writes line and a line end to stream (stdout or stderr) for a person or a program to read: as
+// UTF-8 into a pipe or a file; into the system's console as the console's own text, so that
+// every character shows as it is (a Windows console would show UTF-8 bytes in its code page).
+void PrintLine(FILE *stream, const QString &line);

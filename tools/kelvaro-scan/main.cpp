@@ -32,7 +32,7 @@ In both modes, control characters in what is printed are escaped: backslash,
 tab, CR and LF as \\, \t, \r and \n, the others as \xHH, and so is each byte of a
 file name that is not UTF-8 (a Latin-1 "\xc5rsrapport.pdf"). Paths are printed
 as the system writes them; on Windows a backslash between two names stays as it
-is. Output is UTF-8.
+is. Output is UTF-8; on a Windows console, the console's own text.
 A FILE is opened by its name's own bytes.
 
 Exit status: 0 on success; 1 when a DIR cannot be read or a FILE's identifiers
@@ -40,21 +40,15 @@ cannot be read (a message says why on stderr, the others are still done); 2 on
 a usage error.
 )";
 
-void printLine(FILE *stream, const QString &line)
-{
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
 void printError(const QString &message)
 {
-    printLine(stderr, QLatin1String("kelvaro-scan: ") + message);
+    PrintLine(stderr, QLatin1String("kelvaro-scan: ") + message);
 }
 
 int usageError(const QString &message)
 {
     printError(message);
-    printLine(stderr, QLatin1String("Try 'kelvaro-scan --help'."));
+    PrintLine(stderr, QLatin1String("Try 'kelvaro-scan --help'."));
     return 2;
 }
 
@@ -77,7 +71,7 @@ int printIdentifiers(const QStringList &files)
         QString proper;
         QString guid;
         SplitCompositeServiceID(*serviceId, proper, guid);
-        printLine(stdout, PrintablePath(file) + u'\t' + EscapeControlCharacters(*documentId) +
+        PrintLine(stdout, PrintablePath(file) + u'\t' + EscapeControlCharacters(*documentId) +
                               u'\t' + EscapeControlCharacters(*serviceId) + u'\t' +
                               EscapeControlCharacters(guid));
     }
@@ -102,7 +96,7 @@ int listDocuments(const QStringList &dirs, int jobs)
             continue;
         }
         for (const QString &path : *documents)
-            printLine(stdout, PrintablePath(path));
+            PrintLine(stdout, PrintablePath(path));
     }
     return status;
 }
