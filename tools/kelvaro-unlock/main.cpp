@@ -40,7 +40,7 @@ At the end comes one line per document that failed, with its message, and a
 summary "N unlocked, M failed". Control characters in what is printed are
 escaped: backslash, tab, CR and LF as \\, \t, \r and \n, the others as \xHH, and
 so is each byte of a file name that is not UTF-8. Documents are opened by their
-names' own bytes.
+names' own bytes. Output is UTF-8; on a Windows console, the console's own text.
 
 The server is the program's own; KELVARO_PERMISSION_SERVER (a base address such
 as http://127.0.0.1:8080) replaces it. No settings are read and no update check
@@ -65,8 +65,7 @@ found. Status 2 is decided before anything is sent: nothing is sent then.
 
 void printLine(FILE *stream, const QString &line)
 {
-    const QByteArray bytes = EscapeControlCharacters(line).toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    PrintLine(stream, EscapeControlCharacters(line));
     // Each line as it comes, also into a pipe: a document takes seconds.
     std::fflush(stream);
 }
