@@ -106,3 +106,23 @@ endif()
 ]=] @ONLY)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()
+
+# kelvaro_add_windows_window_test(NAME <name> SOURCES <files...> [LIBS <targets...>]
+#                                 LABELS <labels...>)
+#
+# A Windows test program that makes real windows: it runs on Qt's windows platform under Wine on
+# a private X server, all its cases in one ctest test, one such test at a time (the foreground is
+# the Wine server's, shared by every program it runs).
+function(kelvaro_add_windows_window_test)
+    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${ARG_NAME} ${ARG_SOURCES})
+    target_link_libraries(${ARG_NAME} PRIVATE kelvaro_test_main ${ARG_LIBS})
+    qt_import_plugins(${ARG_NAME} INCLUDE Qt6::QWindowsIntegrationPlugin)
+    kelvaro_warnings(${ARG_NAME})
+    kelvaro_add_to_unit_and_gui_tests(${ARG_NAME})
+    string(JOIN ";" labels ${ARG_LABELS})
+    add_test(NAME ${ARG_NAME}
+        COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/run-under-xvfb.sh
+            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${ARG_NAME}> -platform windows)
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL TRUE)
+endfunction()

@@ -466,8 +466,11 @@ void DocumentBrowser::openWithItsProgram(const QString &path)
 void DocumentBrowser::showEntryProperties()
 {
     const int row = focusedSelectedRow();
-    if (row >= 0)
-        (new PropertiesDialog(FListModel->entry(row).path, this))->show();
+    if (row < 0)
+        return;
+    const QString path = FListModel->entry(row).path;
+    if (!FNamespace->showProperties(this, {path}))
+        (new PropertiesDialog(path, this))->show();
 }
 
 QStringList DocumentBrowser::selectedPaths() const

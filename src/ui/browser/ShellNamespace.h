@@ -41,6 +41,10 @@ public:
     virtual MenuResult showContextMenu(QWidget *owner, const QStringList &paths,
                                        const QPoint &globalPos) = 0;
 
+    // Shows the system's own properties of `paths` (items of one folder), owned by `owner`'s
+    // window. False where the system has none: the browser shows its own.
+    virtual bool showProperties(QWidget *owner, const QStringList &paths) = 0;
+
 signals:
     // Folders of the tree were loaded (in the background), so nodes may have moved.
     void foldersLoaded();

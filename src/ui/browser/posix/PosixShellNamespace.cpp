@@ -49,6 +49,8 @@ public:
         return MenuResult::NoMenu;
     }
 
+    bool showProperties(QWidget *, const QStringList &) override { return false; }
+
 private:
     QFileSystemModel *FModel;
 };

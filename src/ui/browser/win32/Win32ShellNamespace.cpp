@@ -447,17 +447,20 @@ public:
         return QString::fromWCharArray(verb);
     }
 
-    void invoke(UINT command, HWND owner, POINT at) const
+    // Runs a command of the menu: by its number, or by its verb (MAKEINTRESOURCE for a
+    // number), at the point where the menu was opened.
+    bool invoke(LPCSTR verb, LPCWSTR wideVerb, HWND owner, const POINT *at = nullptr) const
     {
         CMINVOKECOMMANDINFOEX info{};
         info.cbSize = sizeof info;
-        info.fMask = CMIC_MASK_UNICODE | CMIC_MASK_PTINVOKE;
+        info.fMask = CMIC_MASK_UNICODE | (at ? CMIC_MASK_PTINVOKE : 0);
         info.hwnd = owner;
-        info.lpVerb = MAKEINTRESOURCEA(command - FirstCommand);
-        info.lpVerbW = MAKEINTRESOURCEW(command - FirstCommand);
+        info.lpVerb = verb;
+        info.lpVerbW = wideVerb;
         info.nShow = SW_SHOWNORMAL;
-        info.ptInvoke = at;
-        FMenu->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO *>(&info));
+        if (at)
+            info.ptInvoke = *at;
+        return SUCCEEDED(FMenu->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO *>(&info)));
     }
 
     // The menu's own messages while it is open (submenus filled when they open, entries the
@@ -585,8 +588,17 @@ ShellNamespace::MenuResult Win32ShellNamespace::showContextMenu(QWidget *owner,
     // Renaming belongs to the view that shows the item.
     if (menu.verb(command).compare(u"rename", Qt::CaseInsensitive) == 0)
         return MenuResult::Rename;
-    menu.invoke(command, hwnd, at);
+    menu.invoke(MAKEINTRESOURCEA(command - FirstCommand), MAKEINTRESOURCEW(command - FirstCommand),
+                hwnd, &at);
     return MenuResult::CommandRun;
+}
+
+bool Win32ShellNamespace::showProperties(QWidget *owner, const QStringList &paths)
+{
+    QWidget *window = owner ? owner->window() : nullptr;
+    const HWND hwnd = window ? reinterpret_cast<HWND>(window->winId()) : nullptr;
+    const ItemMenu menu(paths, hwnd);
+    return menu.handle() && menu.invoke("properties", L"properties", hwnd);
 }
 
 QStringList Win32ShellNamespace::contextMenuEntries(const QStringList &paths)

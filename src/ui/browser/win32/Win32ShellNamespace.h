@@ -27,6 +27,7 @@ public:
     bool canOpen(const QString &path) override;
     MenuResult showContextMenu(QWidget *owner, const QStringList &paths,
                                const QPoint &globalPos) override;
+    bool showProperties(QWidget *owner, const QStringList &paths) override;
 
     // The entries of the shell's context menu for `paths` as it would show them (separators and
     // the submenus' own entries left out, "&" kept); empty when the shell gives none.

@@ -1,15 +1,22 @@
 #include "ui/browser/win32/Win32ShellNamespace.h"
 #include "fakes/FakeDesktopServices.h"
+#include "support/HangLimit.h"
 #include "ui/browser/DocumentBrowser.h"
 
 #include <QAbstractItemModel>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include <windows.h>
 
@@ -217,6 +224,53 @@ TEST_F(ShellNamespaceTest, TheShellsContextMenuForFilesAndFolders)
     }
     EXPECT_TRUE(
         Win32ShellNamespace::contextMenuEntries({scratch.path + u"\\gone.pdf"_qs}).isEmpty());
+}
+
+// A dialog window of this program, shown by the shell; null when there is none.
+HWND shellDialog()
+{
+    HWND found = nullptr;
+    ::EnumWindows(
+        [](HWND window, LPARAM result) -> BOOL {
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(window, &process);
+            wchar_t className[16] = {};
+            ::GetClassNameW(window, className, 16);
+            if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window) ||
+                QString::fromWCharArray(className) != u"#32770"_qs)
+                return TRUE;
+            *reinterpret_cast<HWND *>(result) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST_F(ShellNamespaceTest, PropertiesAreTheShellsOwnSheet)
+{
+    ScratchFolder scratch;
+    const QString file = scratch.makeFile(u"a.pdf"_qs);
+    // The sheet may be modal: another thread closes it once it shows.
+    std::atomic<bool> closed{false};
+    QString title;
+    std::thread closer([&] {
+        const QDeadlineTimer limit(kHangLimitMs);
+        while (!limit.hasExpired()) {
+            if (const HWND sheet = shellDialog()) {
+                wchar_t text[256] = {};
+                ::GetWindowTextW(sheet, text, 256);
+                title = QString::fromWCharArray(text);
+                ::PostMessageW(sheet, WM_CLOSE, 0, 0);
+                closed = true;
+                return;
+            }
+            QThread::yieldCurrentThread();
+        }
+    });
+    EXPECT_TRUE(shell.showProperties(nullptr, {file}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.load() && !shellDialog(); }, kHangLimitMs));
+    closer.join();
+    EXPECT_TRUE(title.contains(u"a.pdf"_qs)) << title.toStdString();
 }
 
 // The browser itself on the shell's namespace: the folder it opens at and the one it stores.
