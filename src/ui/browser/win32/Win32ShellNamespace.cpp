@@ -4,6 +4,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -521,6 +522,20 @@ private:
     HWND FOwner;
 };
 
+// The system's window that owns what the shell shows for `owner` (null for none). False when
+// the toolkit draws the owner off screen (the tests' platform): there is no window to own the
+// shell's menu or sheet, and the browser shows its own.
+bool systemOwner(QWidget *owner, HWND &hwnd)
+{
+    hwnd = nullptr;
+    if (!owner)
+        return true;
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+        return false;
+    hwnd = reinterpret_cast<HWND>(owner->window()->winId());
+    return true;
+}
+
 } // namespace
 
 Win32ShellNamespace::Win32ShellNamespace(QObject *parent)
@@ -570,12 +585,13 @@ ShellNamespace::MenuResult Win32ShellNamespace::showContextMenu(QWidget *owner,
                                                                 const QStringList &paths,
                                                                 const QPoint &globalPos)
 {
-    QWidget *window = owner ? owner->window() : nullptr;
-    const HWND hwnd = window ? reinterpret_cast<HWND>(window->winId()) : nullptr;
+    HWND hwnd = nullptr;
+    if (!systemOwner(owner, hwnd))
+        return MenuResult::NoMenu;
     const ItemMenu menu(paths, hwnd);
     if (!menu.handle() || !hwnd)
         return MenuResult::Closed;
-    const qreal ratio = window->devicePixelRatio();
+    const qreal ratio = owner->window()->devicePixelRatio();
     const POINT at{qRound(globalPos.x() * ratio), qRound(globalPos.y() * ratio)};
     UINT command = 0;
     {
@@ -595,8 +611,9 @@ ShellNamespace::MenuResult Win32ShellNamespace::showContextMenu(QWidget *owner,
 
 bool Win32ShellNamespace::showProperties(QWidget *owner, const QStringList &paths)
 {
-    QWidget *window = owner ? owner->window() : nullptr;
-    const HWND hwnd = window ? reinterpret_cast<HWND>(window->winId()) : nullptr;
+    HWND hwnd = nullptr;
+    if (!systemOwner(owner, hwnd))
+        return false;
     const ItemMenu menu(paths, hwnd);
     return menu.handle() && menu.invoke("properties", L"properties", hwnd);
 }
