@@ -22,9 +22,8 @@
 #include <ostream>
 #include <vector>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 
 using namespace std::chrono_literals;
 
@@ -47,44 +46,33 @@ QByteArray expectedRequest(const QByteArray &hostLine, const QByteArray &target,
     return bytes + "\r\n";
 }
 
-// Binds fd to a free loopback port and gives the bound address; nothing when that fails.
-std::optional<sockaddr_in> BindToFreeLoopbackPort(int fd)
-{
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
-        return std::nullopt;
-    return addr;
-}
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
 
 // A loopback listener that never accepts and whose queue is full: the kernel drops
-// further connection attempts, so a connect to it waits until the client gives up.
+// further connection attempts, so a connect to it waits until the client gives up. (Wine's
+// sockets are the Linux kernel's; Windows itself refuses once the queue is full.)
 class DeadAddress
 {
 public:
     DeadAddress()
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        const std::optional<sockaddr_in> addr =
-            m_listener >= 0 ? BindToFreeLoopbackPort(m_listener) : std::nullopt;
-        if (!addr || ::listen(m_listener, 0) != 0)
+        boost::system::error_code error;
+        m_listener.open(tcp::v4(), error);
+        if (!error)
+            m_listener.bind({asio::ip::address_v4::loopback(), 0}, error);
+        if (!error)
+            m_listener.listen(0, error);
+        const tcp::endpoint address = m_listener.local_endpoint(error);
+        if (error)
             return;
         for (int i = 0; i < 4; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            ::connect(fd, reinterpret_cast<const sockaddr *>(&*addr), sizeof *addr);
-            m_fillers.push_back(fd);
+            tcp::socket &filler = m_fillers.emplace_back(m_io);
+            filler.open(tcp::v4(), error);
+            filler.non_blocking(true, error);
+            filler.connect(address, error); // would block, or is queued: either fills
         }
-        m_port = ntohs(addr->sin_port);
-    }
-    ~DeadAddress()
-    {
-        for (int fd : m_fillers)
-            ::close(fd);
-        if (m_listener >= 0)
-            ::close(m_listener);
+        m_port = address.port();
     }
     DeadAddress(const DeadAddress &) = delete;
     DeadAddress &operator=(const DeadAddress &) = delete;
@@ -92,19 +80,23 @@ public:
     quint16 port() const { return m_port; } // 0 when it could not be set up
 
 private:
-    int m_listener = -1;
-    std::vector<int> m_fillers;
+    asio::io_context m_io;
+    tcp::acceptor m_listener{m_io};
+    std::vector<tcp::socket> m_fillers;
     quint16 m_port = 0;
 };
 
 // A loopback port that was free a moment ago and has no listener now: refused at once.
 quint16 RefusingPort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    const std::optional<sockaddr_in> addr = fd >= 0 ? BindToFreeLoopbackPort(fd) : std::nullopt;
-    if (fd >= 0)
-        ::close(fd);
-    return addr ? ntohs(addr->sin_port) : 0;
+    asio::io_context io;
+    boost::system::error_code error;
+    tcp::acceptor probe(io);
+    probe.open(tcp::v4(), error);
+    if (!error)
+        probe.bind({asio::ip::address_v4::loopback(), 0}, error);
+    const tcp::endpoint address = probe.local_endpoint(error);
+    return error ? 0 : address.port();
 }
 
 QByteArray ok(const QByteArray &body, const QByteArray &headers = {})
