@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The system's code page: what the program makes of bytes that say nothing about their
 // encoding. Backends are stateless and may be used from any thread.
@@ -20,6 +21,11 @@ public:
     // The text of a file's bytes that begin with no byte-order mark.
     virtual QString textWithoutMark(QByteArrayView bytes) const = 0;
 };
+
+// The text of bytes in the character set named by label (an IANA name such as "koi8-r" or
+// "windows-1252", in lower case), or nothing when this system does not know the set. Any
+// thread.
+std::optional<QString> DecodeNamedCharset(const QByteArray &label, QByteArrayView bytes);
 
 // The backend of the platform this build runs on.
 std::unique_ptr<SystemCodePage> CreatePlatformCodePage();

@@ -1,7 +1,8 @@
 #include "server/ReplyText.h"
 
+#include "codepage/SystemCodePage.h"
+
 #include <QList>
-#include <QStringDecoder>
 
 #include <optional>
 
@@ -136,8 +137,5 @@ QString ReplyBodyToText(const QByteArray &body, const QByteArray &contentType)
         }
         return text;
     }
-    QStringDecoder decoder(charset.constData());
-    if (!decoder.isValid())
-        return QString::fromLatin1(body);
-    return decoder.decode(body);
+    return DecodeNamedCharset(charset, body).value_or(QString::fromLatin1(body));
 }

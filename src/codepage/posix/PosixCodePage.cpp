@@ -50,3 +50,12 @@ std::unique_ptr<SystemCodePage> CreatePlatformCodePage()
 {
     return std::make_unique<PosixCodePage>();
 }
+
+// Qt's converters, which the system's ICU serves with every set it knows.
+std::optional<QString> DecodeNamedCharset(const QByteArray &label, QByteArrayView bytes)
+{
+    QStringDecoder decoder(label.constData());
+    if (!decoder.isValid())
+        return std::nullopt;
+    return decoder.decode(bytes);
+}

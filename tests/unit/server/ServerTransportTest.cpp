@@ -67,10 +67,8 @@ public:
         if (error)
             return;
         for (int i = 0; i < 4; ++i) {
-            tcp::socket &filler = m_fillers.emplace_back(m_io);
-            filler.open(tcp::v4(), error);
-            filler.non_blocking(true, error);
-            filler.connect(address, error); // would block, or is queued: either fills
+            // Started, never run: the attempt is queued or waits, either fills.
+            m_fillers.emplace_back(m_io).async_connect(address, [](boost::system::error_code) {});
         }
         m_port = address.port();
     }
