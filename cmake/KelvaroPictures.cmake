@@ -10,8 +10,8 @@
 # kelvaro_add_program_icon(<target> <picture.svg>)
 #
 # Gives a Windows program its icon: the picture rendered at the sizes Windows shows, in one .ico
-# file (the target's property KELVARO_PROGRAM_ICON names it), in a resource script of the
-# program's own.
+# file (the target's property KELVARO_PROGRAM_ICON names it), which the target's version record
+# puts into its resource script beside VERSIONINFO.
 include_guard(GLOBAL)
 
 function(kelvaro_add_pictures target qrc)
@@ -78,16 +78,13 @@ endfunction()
 function(kelvaro_add_program_icon target svg)
     cmake_path(ABSOLUTE_PATH svg BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     set(ico ${CMAKE_CURRENT_BINARY_DIR}/${target}.ico)
-    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_icon.rc)
     add_custom_command(
         OUTPUT ${ico}
         COMMAND ${KELVARO_HOST_RENDER_PICTURES} ico ${ico} ${svg} 16 20 24 32 40 48 64 256
         DEPENDS ${svg} kelvaro_host_tools ${KELVARO_HOST_RENDER_PICTURES}
         COMMENT "Icon of ${target}"
         VERBATIM)
-    file(CONFIGURE OUTPUT ${rc} CONTENT "1 ICON \"${ico}\"\n")
-    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${ico})
-    target_sources(${target} PRIVATE ${rc})
-    # The installer takes the same icon.
+    # The target's version record puts it into its resource script (kelvaro_add_version_record);
+    # the installer takes the same icon.
     set_target_properties(${target} PROPERTIES KELVARO_PROGRAM_ICON ${ico})
 endfunction()

@@ -4,7 +4,8 @@
 # version/VersionRecordSource.h describes, e.g. resources/version-record.json) becomes a
 # generated build input, by platform:
 #   Windows: a resource script with the VERSIONINFO statement, compiled into the program's
-#            version resource, which the system's version functions read back;
+#            version resource, which the system's version functions read back; the program's
+#            icon (kelvaro_add_program_icon) goes into the same script;
 #   others:  a source that places the record's bytes in the ELF section ".kelvaro_version",
 #            where the posix backend of version/ reads it back by path.
 # A relative source path is taken from the calling folder.
@@ -16,6 +17,9 @@ function(kelvaro_add_version_record target source)
     if(WIN32)
         set(kind rc)
         set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_record.rc)
+        # The icon, when the target has one, whichever of the two functions came first.
+        set(icon "$<TARGET_PROPERTY:${target},KELVARO_PROGRAM_ICON>")
+        set(icon_argument "$<$<BOOL:${icon}>:${icon}>")
     else()
         set(kind cpp)
         set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_record.cpp)
@@ -30,10 +34,10 @@ function(kelvaro_add_version_record target source)
     endif()
     add_custom_command(
         OUTPUT ${generated}
-        COMMAND ${generator} ${kind} ${record_source} ${generated}
-        DEPENDS ${generator_depends} ${record_source}
+        COMMAND ${generator} ${kind} ${record_source} ${generated} ${icon_argument}
+        DEPENDS ${generator_depends} ${record_source} ${icon_argument}
         COMMENT "Version record of ${target}"
-        VERBATIM)
+        VERBATIM COMMAND_EXPAND_LISTS)
     target_sources(${target} PRIVATE ${generated})
     set_source_files_properties(${generated} PROPERTIES SKIP_AUTOGEN ON)
 endfunction()

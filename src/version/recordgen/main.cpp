@@ -1,7 +1,8 @@
 // kelvaro-version-record: turns a version-record source into build inputs.
 //
 //   kelvaro-version-record cpp <source.json> <out.cpp>   the record as an ELF section
-//   kelvaro-version-record rc  <source.json> <out.rc>    a VERSIONINFO resource script
+//   kelvaro-version-record rc  <source.json> <out.rc> [<icon.ico>]
+//                                   a VERSIONINFO resource script, with the program's icon
 #include "version/VersionRecord.h"
 #include "version/VersionRecordSource.h"
 
@@ -36,12 +37,22 @@ QByteArray sectionSource(const QByteArray &record, const QString &origin)
     return out;
 }
 
+// The resource statement of the program's icon; the path as a resource-compiler string.
+QByteArray iconStatement(const QString &iconPath)
+{
+    QByteArray path = QFile::encodeName(iconPath);
+    path.replace("\\", "\\\\").replace("\"", "\"\"");
+    return "\n// The program's icon: the first icon group, which the shell shows.\n1 ICON \"" +
+           path + "\"\n";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 4)
-        return fail(QStringLiteral("usage: kelvaro-version-record cpp|rc <source.json> <output>"));
+    if (argc != 4 && !(argc == 5 && qstrcmp(argv[1], "rc") == 0))
+        return fail(QStringLiteral(
+            "usage: kelvaro-version-record cpp|rc <source.json> <output> [<icon.ico> with rc]"));
     const QByteArray mode = argv[1];
     const QString sourcePath = QFile::decodeName(argv[2]);
     const QString outputPath = QFile::decodeName(argv[3]);
@@ -63,6 +74,8 @@ int main(int argc, char **argv)
         output = sectionSource(*record, sourcePath);
     } else if (mode == "rc") {
         output = VersionRecordToResourceScript(*source);
+        if (argc == 5)
+            output += iconStatement(QFile::decodeName(argv[4]));
     } else {
         return fail(QStringLiteral("unknown output kind %1").arg(QString::fromLocal8Bit(mode)));
     }

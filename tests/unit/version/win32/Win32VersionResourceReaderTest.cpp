@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 // This test program carries the program's own version record as a VERSIONINFO resource, made
 // from resources/version-record.json as kelvaro.exe's is.
 
@@ -112,4 +114,26 @@ TEST(Win32VersionResourceReader, FilesWithoutARecord)
               std::nullopt);
     EXPECT_EQ(reader.fixedFileInfo(QByteArray()), std::nullopt);
     EXPECT_EQ(reader.translations(QByteArray()), std::nullopt);
+}
+
+// The program's resource script gives the shell its icon beside the version record: the first
+// icon group, which Explorer, the taskbar and the installer's entry show.
+TEST(Win32VersionResourceReader, TheProgramCarriesItsIconBesideItsRecord)
+{
+#ifdef KELVARO_PROGRAM
+    const QString program =
+        QDir::toNativeSeparators(QFileInfo(QStringLiteral(KELVARO_PROGRAM)).absoluteFilePath());
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "kelvaro.exe is not built";
+    const HMODULE module = ::LoadLibraryExW(reinterpret_cast<const wchar_t *>(program.utf16()),
+                                            nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(::FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr)
+        << "no icon group 1";
+    EXPECT_NE(::FindResourceW(module, MAKEINTRESOURCEW(1), RT_VERSION), nullptr)
+        << "no version resource 1";
+    ::FreeLibrary(module);
+#else
+    GTEST_SKIP() << "kelvaro.exe is not part of this build";
+#endif
 }
