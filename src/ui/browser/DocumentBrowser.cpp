@@ -382,7 +382,7 @@ QStringList DocumentBrowser::SelectedFiles() const
     for (int row = 0; row < FListModel->rowCount(); ++row) {
         const DocumentEntry &e = FListModel->entry(row);
         if (!e.isFolder && ShellListView1->selectionModel()->isRowSelected(row))
-            files.append(e.path);
+            files.append(QDir::toNativeSeparators(e.path));
     }
     return files;
 }

@@ -65,7 +65,8 @@ public:
 
     // Selected entries of the list, folder-type entries included.
     int GetNoOfSelectedFiles() const;
-    // Full paths of the selected entries that are not folders, in display order.
+    // Full paths of the selected entries that are not folders, in display order, with the
+    // system's own separators: the batch shows them to the user as they stand.
     QStringList SelectedFiles() const;
 
     // The folder the list shows or is being listed, and whether a listing runs.

@@ -87,7 +87,8 @@ TEST_F(SelectionFixture, SelectingADocumentShowsNextAndChangingFolderHidesIt)
     clickRow(1);
     EXPECT_TRUE(nextShown());
     EXPECT_EQ(browser->GetNoOfSelectedFiles(), 1);
-    EXPECT_EQ(browser->SelectedFiles(), QStringList{docs + u"/b.pdf"_qs});
+    // With the system's separators (on Windows C:\docs\b.pdf), as the user reads them later.
+    EXPECT_EQ(browser->SelectedFiles(), QStringList{QDir::toNativeSeparators(docs + u"/b.pdf"_qs)});
 
     // At the moment the tree's change is announced, the old folder's list and
     // selection are already gone.
@@ -182,7 +183,9 @@ TEST_F(SelectionFixture, SelectedFilesFollowDisplayOrderNotClickOrder)
     clickRow(2);
     clickRow(0, Qt::ControlModifier);
     EXPECT_EQ(browser->GetNoOfSelectedFiles(), 2);
-    EXPECT_EQ(browser->SelectedFiles(), (QStringList{docs + u"/a.pdf"_qs, docs + u"/c.pdf"_qs}));
+    EXPECT_EQ(browser->SelectedFiles(),
+              (QStringList{QDir::toNativeSeparators(docs + u"/a.pdf"_qs),
+                           QDir::toNativeSeparators(docs + u"/c.pdf"_qs)}));
 }
 
 TEST_F(SelectionFixture, FolderTypeEntriesCountButAreNotSelectedFiles)
@@ -201,7 +204,9 @@ TEST_F(SelectionFixture, FolderTypeEntriesCountButAreNotSelectedFiles)
     view()->setFocus();
     QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(browser->GetNoOfSelectedFiles(), 3);
-    EXPECT_EQ(browser->SelectedFiles(), (QStringList{docs + u"/a.pdf"_qs, docs + u"/c.pdf"_qs}));
+    EXPECT_EQ(browser->SelectedFiles(),
+              (QStringList{QDir::toNativeSeparators(docs + u"/a.pdf"_qs),
+                           QDir::toNativeSeparators(docs + u"/c.pdf"_qs)}));
 }
 
 TEST_F(SelectionFixture, ViewStylesKeepEntriesAndSelection)
@@ -269,7 +274,7 @@ TEST_F(SelectionFixture, DetailsShowsNameSizeTypeAndDateColumns)
     // A click in the details view reaches the same handlers.
     clickRow(1);
     EXPECT_TRUE(nextShown());
-    EXPECT_EQ(browser->SelectedFiles(), QStringList{docs + u"/b.pdf"_qs});
+    EXPECT_EQ(browser->SelectedFiles(), QStringList{QDir::toNativeSeparators(docs + u"/b.pdf"_qs)});
 }
 
 // Enter opens the entry only while the wizard shows no Next; with Next
@@ -327,7 +332,8 @@ TEST_F(SelectionFixture, RenameInPlaceRenamesTheFileAndKeepsItsEnter)
         EXPECT_FALSE(QFile::exists(oldPath));
         EXPECT_TRUE(QFile::exists(docs + u'/' + newName));
         EXPECT_EQ(browser->listModel()->entry(0).path, docs + u'/' + newName);
-        EXPECT_EQ(browser->SelectedFiles(), QStringList{docs + u'/' + newName});
+        EXPECT_EQ(browser->SelectedFiles(),
+                  QStringList{QDir::toNativeSeparators(docs + u'/' + newName)});
         EXPECT_EQ(enterKeysAtWindow, 0);
         EXPECT_TRUE(desktop.openedPaths.isEmpty());
     }
@@ -381,7 +387,7 @@ TEST_F(ContextMenuTest, RightClickOnEntryShowsEntryMenuAndOnNothingTheViewMenu)
     rightClickAt(view()->visualRect(browser->listModel()->index(1, 0)).center());
     EXPECT_TRUE(menu("EntryMenu")->isVisible());
     EXPECT_FALSE(menu("PopupMenu1")->isVisible());
-    EXPECT_EQ(browser->SelectedFiles(), QStringList{docs + u"/b.pdf"_qs});
+    EXPECT_EQ(browser->SelectedFiles(), QStringList{QDir::toNativeSeparators(docs + u"/b.pdf"_qs)});
     menu("EntryMenu")->hide();
 
     rightClickAt(QPoint(view()->viewport()->width() - 5, view()->viewport()->height() - 5));

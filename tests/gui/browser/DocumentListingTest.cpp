@@ -310,7 +310,7 @@ TEST_F(BrowserFixture, EachDocumentShowsAsItsTestEndsInNameOrderUntilTheFolderIs
     stillListing();
     // A document chosen now stays chosen while others come in before it.
     clickRow(0);
-    ASSERT_EQ(browser->SelectedFiles(), QStringList{dir + u"/c.pdf"_qs});
+    ASSERT_EQ(browser->SelectedFiles(), QStringList{QDir::toNativeSeparators(dir + u"/c.pdf"_qs)});
 
     tests.release(u"a.pdf"_qs);
     ASSERT_TRUE(QTest::qWaitFor([this] { return listedNames().size() == 2; }, kHangLimitMs));
@@ -328,7 +328,7 @@ TEST_F(BrowserFixture, EachDocumentShowsAsItsTestEndsInNameOrderUntilTheFolderIs
     EXPECT_EQ(finished.count(), 1);
     EXPECT_NE(browser->listView()->cursor().shape(), Qt::WaitCursor);
     EXPECT_EQ(listedNames(), (QStringList{u"a.pdf"_qs, u"b.pdf"_qs, u"c.pdf"_qs}));
-    EXPECT_EQ(browser->SelectedFiles(), QStringList{dir + u"/c.pdf"_qs});
+    EXPECT_EQ(browser->SelectedFiles(), QStringList{QDir::toNativeSeparators(dir + u"/c.pdf"_qs)});
 }
 
 TEST_F(BrowserFixture, SmallDocumentShowsWhileHugeOnesAreStillUnderTest)

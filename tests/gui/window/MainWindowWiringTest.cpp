@@ -270,7 +270,8 @@ TEST_F(WiringTest, BrowserSelectionShowsNextAndReachesTheConfirmationPage)
     EXPECT_TRUE(browser->wizardShowsNext());
     clickListRow(1, Qt::ControlModifier);
     EXPECT_EQ(window->GetNoOfSelectedFiles(), 2);
-    EXPECT_EQ(window->SelectedFiles(), (QStringList{docs + "/a.pdf", docs + "/b.pdf"}));
+    EXPECT_EQ(window->SelectedFiles(), (QStringList{QDir::toNativeSeparators(docs + "/a.pdf"),
+                                                    QDir::toNativeSeparators(docs + "/b.pdf")}));
 
     // Enter in the list goes up to the wizard while Next shows.
     listView()->setFocus();
