@@ -144,6 +144,67 @@ e2e_last_link_at()
     }'
 }
 
+# e2e_differing_pixels A B: how many pixels differ between two pictures.
+e2e_differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'; }
+
+# e2e_window_shot WINDOW FILE: the screen where WINDOW lies, with what lies above it as the user
+# sees it (a picture of the window alone holds black where a pop-up covers it).
+e2e_window_shot()
+{
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+    [[ -n "${WIDTH:-}" ]] || return 1
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2" 2>/dev/null
+}
+
+# e2e_still_shot WINDOW FILE: e2e_window_shot once the picture holds still (two in a row
+# alike), with the pointer out of the way. Fails after 20 s.
+e2e_still_shot()
+{
+    local window=$1 file=$2 before
+    before=$(mktemp "$_e2e_root/shot.XXXXXX") || return 1
+    xdotool mousemove 0 0
+    _e2e_still()
+    {
+        e2e_window_shot "$window" "$file" || return 1
+        [[ -s "$before" && "$(e2e_differing_pixels "$before" "$file")" == 0 ]] && return 0
+        cp "$file" "$before"
+        return 1
+    }
+    e2e_wait_for 20 _e2e_still
+}
+
+# e2e_machine_ids: the identifiers the programs send for this machine, in E2E_DISK_ID,
+# E2E_USER_ID and E2E_HOST_ID (call it directly, not in $(...)). Under Wine (after
+# e2e_wine_prefix): drive C's volume serial, pinned in hexadecimal in the prefix, unsigned in
+# decimal, and the user and computer as Windows reports them. Elsewhere: the two halves of the
+# root file system's id, exclusive-or'ed, in decimal (empty when there is none), the login name
+# and the host name up to its first dot.
+e2e_machine_ids()
+{
+    if [[ -n "$_e2e_wine" ]]; then
+        local identity serial
+        identity=$(timeout 30 wine cmd /c 'echo %USERNAME%,%COMPUTERNAME%' | tr -d '\r')
+        E2E_USER_ID=${identity%%,*} E2E_HOST_ID=${identity#*,}
+        serial=$(tr -d '\r\n' <"$WINEPREFIX/drive_c/.windows-serial")
+        [[ "$serial" =~ ^[0-9A-Fa-f]{1,8}$ ]] || e2e_fail "no pinned volume serial: $serial"
+        E2E_DISK_ID=$((0x$serial))
+    else
+        local fsid serial
+        fsid=$(stat -f -c %i / 2>/dev/null)
+        E2E_DISK_ID=
+        if [[ "$fsid" =~ ^[0-9a-fA-F]{1,16}$ ]]; then
+            fsid=$(printf '%16s' "$fsid" | tr ' ' 0)
+            serial=$(((0x${fsid:0:8}) ^ (0x${fsid:8:8})))
+            ((serial != 0)) && E2E_DISK_ID=$serial
+        fi
+        E2E_USER_ID=$(id -un)
+        E2E_HOST_ID=$(uname -n)
+        E2E_HOST_ID=${E2E_HOST_ID%%.*}
+    fi
+    [[ -n "$E2E_USER_ID" && -n "$E2E_HOST_ID" ]] || e2e_fail "no user or computer name"
+}
+
 # e2e_wine_prefix WINE_RUN: a Wine prefix of the test's own, made by WINE_RUN (scripts/wine-run,
 # which pins drive C's volume serial and the fonts), with one Wine server for the test's
 # programs; exports WINEPREFIX. The server and its folder in /tmp end with the test.

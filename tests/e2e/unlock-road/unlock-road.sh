@@ -30,17 +30,8 @@ docs=$work/documents
 mkdir -p "$docs" "$work/home" "$work/config/Quorvane"
 
 # --- the machine's identifiers, as the program reads them -----------------------------------
-# DiskID: the two halves of the root file system's id, exclusive-or'ed, in decimal.
-fsid=$(stat -f -c %i / 2>/dev/null)
-diskID=
-if [[ "$fsid" =~ ^[0-9a-fA-F]{1,16}$ ]]; then
-    fsid=$(printf '%16s' "$fsid" | tr ' ' 0)
-    serial=$(((0x${fsid:0:8}) ^ (0x${fsid:8:8})))
-    ((serial != 0)) && diskID=$serial
-fi
-userID=$(id -un)
-hostID=$(uname -n)
-hostID=${hostID%%.*}
+e2e_machine_ids
+diskID=$E2E_DISK_ID userID=$E2E_USER_ID hostID=$E2E_HOST_ID
 
 # Catalogue fields: blanks, "%" and "*" written as %XX.
 catalogueField()

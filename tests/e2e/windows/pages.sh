@@ -63,25 +63,14 @@ stop()
 # the artefacts.
 shot()
 {
-    local file=$artefacts/page-$1.png id=${2:-$window} before=$work/before.png
-    settled()
-    {
-        import -window "$id" "$file" 2>/dev/null || return 1
-        [[ -f "$before" && "$(differingPixels "$before" "$file")" == 0 ]] && return 0
-        cp "$file" "$before"
-        return 1
-    }
-    rm -f "$before"
-    e2e_wait_for 20 settled || fail "the picture of $1 never held still"
+    e2e_still_shot "${2:-$window}" "$artefacts/page-$1.png" ||
+        fail "the picture of $1 never held still"
 }
 pressUntil()
 {
     e2e_press_until "$window" "$1" 20 e2e_trace_has "$2" "$3" ||
         fail "pressed $1 three times without \"$2\" (${3}x)"
 }
-# differingPixels A B: how many pixels differ between two pictures.
-differingPixels() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'; }
-
 # --- English: welcome, help, about box, cancel -------------------------------------------
 start english "$resources"
 shot welcome
@@ -123,9 +112,9 @@ cp -r "$resources" "$texts" && cp "$resources/EULA_danish.txt" "$texts/EULA_engl
 start english-file-danish-text "$texts"
 shot welcome-danish-text
 stop
-[[ "$(differingPixels "$artefacts/page-welcome-danish.png" "$artefacts/page-welcome-danish-text.png")" == 0 ]] ||
+[[ "$(e2e_differing_pixels "$artefacts/page-welcome-danish.png" "$artefacts/page-welcome-danish-text.png")" == 0 ]] ||
     fail "with danish the welcome page does not show the Danish agreement"
-(($(differingPixels "$artefacts/page-welcome.png" "$artefacts/page-welcome-danish.png") > 0)) ||
+(($(e2e_differing_pixels "$artefacts/page-welcome.png" "$artefacts/page-welcome-danish.png") > 0)) ||
     fail "with danish the welcome page shows the English agreement"
 rm -f "$artefacts/page-welcome-danish-text.png"
 

@@ -36,14 +36,8 @@ mkdir -p "$docs"
 winPath() { timeout 30 winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
 # --- the machine's identifiers, as Windows reports them for this prefix --------------------
-identity=$(timeout 30 wine cmd /c 'echo %USERNAME%,%COMPUTERNAME%' | tr -d '\r')
-userID=${identity%%,*} hostID=${identity#*,}
-[[ -n "$userID" && -n "$hostID" ]] || fail "Wine names no user or computer: $identity"
-# Drive C's volume serial, pinned in hexadecimal by the prefix's maker; the program sends it
-# unsigned, in decimal.
-serial=$(tr -d '\r\n' <"$WINEPREFIX/drive_c/.windows-serial")
-[[ "$serial" =~ ^[0-9A-Fa-f]{1,8}$ ]] || fail "no pinned volume serial: $serial"
-diskID=$((0x$serial))
+e2e_machine_ids
+diskID=$E2E_DISK_ID userID=$E2E_USER_ID hostID=$E2E_HOST_ID
 e2e_log "UserID $userID, HostID $hostID, DiskID $diskID"
 
 # --- documents -----------------------------------------------------------------------------
@@ -114,8 +108,8 @@ pressUntil()
     e2e_press_until "$window" "$1" 20 e2e_trace_has "$2" "$3" ||
         fail "pressed $1 three times without \"$2\" (${3}x)"
 }
-# shot NAME: the window as it stands, into the artefacts.
-shot() { import -window "$window" "$artefacts/road-$1.png" 2>/dev/null || fail "no screenshot $1"; }
+# shot NAME: the window once its picture holds still, into the artefacts.
+shot() { e2e_still_shot "$window" "$artefacts/road-$1.png" || fail "no still screenshot of $1"; }
 
 waitTrace "page PageWelcome" 1 90
 window=$(e2e_wait_window '^Kelvaro$' 30) || fail "no window"
@@ -131,7 +125,10 @@ shot confirmation
 pressUntil Return "page PageProcessDocuments" 1
 # The first document's request: the processing page is under way.
 e2e_wait_for 30 grep -q "GUID=$guidA" "$work/server-1.log" || fail "no request for document A"
-shot processing
+# Its waiting bar moves: taken as it stands.
+xdotool mousemove 0 0
+e2e_window_shot "$window" "$artefacts/road-processing.png" || fail "no screenshot"
+
 e2e_wait_for 90 eval 'e2e_trace_has "page PageError" 1 || e2e_trace_has "page PageSuccess" 1' ||
     fail "the first run did not end"
 e2e_trace_has "page PageError" 1 || fail "the first run ended on the success page"
