@@ -5,6 +5,9 @@ source "$(dirname "$0")/../lib.sh"
 wine_run=$1 program=$2 resources=$3
 
 e2e_start_xvfb
+# A prefix and Wine server of its own: the window comes up on this X server, whatever the run's
+# shared server has open.
+e2e_wine_prefix "$wine_run"
 # Wine draws on the X server; Qt inside the program uses its Windows platform.
 unset QT_QPA_PLATFORM
 export KELVARO_PERMISSION_SERVER=http://127.0.0.1:$(e2e_closed_port)

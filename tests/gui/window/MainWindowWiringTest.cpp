@@ -113,6 +113,12 @@ protected:
         QDir::setCurrent(previousDir);
     }
 
+    // A document's path as the window shows and hands it on: with the system's separators.
+    QString docPath(const QString &name) const
+    {
+        return QDir::toNativeSeparators(docs + "/" + name);
+    }
+
     void writeDocument(const QString &name, bool marked = true)
     {
         SamplePdfRecipe recipe;
@@ -270,8 +276,7 @@ TEST_F(WiringTest, BrowserSelectionShowsNextAndReachesTheConfirmationPage)
     EXPECT_TRUE(browser->wizardShowsNext());
     clickListRow(1, Qt::ControlModifier);
     EXPECT_EQ(window->GetNoOfSelectedFiles(), 2);
-    EXPECT_EQ(window->SelectedFiles(), (QStringList{QDir::toNativeSeparators(docs + "/a.pdf"),
-                                                    QDir::toNativeSeparators(docs + "/b.pdf")}));
+    EXPECT_EQ(window->SelectedFiles(), (QStringList{docPath("a.pdf"), docPath("b.pdf")}));
 
     // Enter in the list goes up to the wizard while Next shows.
     listView()->setFocus();
@@ -279,10 +284,10 @@ TEST_F(WiringTest, BrowserSelectionShowsNextAndReachesTheConfirmationPage)
     ASSERT_EQ(active(), "PageConfirmDocuments");
     EXPECT_TRUE(desktop->openedPaths.isEmpty()) << "Enter opened a document";
     auto *confirm = child<QListWidget>("chlSelectedFiles");
-    EXPECT_EQ(itemTexts(confirm), (QStringList{docs + "/a.pdf", docs + "/b.pdf"}));
+    EXPECT_EQ(itemTexts(confirm), (QStringList{docPath("a.pdf"), docPath("b.pdf")}));
     EXPECT_EQ(itemChecks(confirm), (QList<bool>{true, true}));
     EXPECT_EQ(confirm->currentRow(), 0);
-    EXPECT_EQ(window->SelectedFileList(), (QStringList{docs + "/a.pdf", docs + "/b.pdf"}));
+    EXPECT_EQ(window->SelectedFileList(), (QStringList{docPath("a.pdf"), docPath("b.pdf")}));
     EXPECT_EQ(shownButtons(), bkBack | bkNext | bkCancel | bkHelp);
 
     // Back keeps the selection and Next.
@@ -314,10 +319,11 @@ TEST_F(WiringTest, TheFolderShownInTheTreeIsTheLastFolderSavedOnFinish)
     ASSERT_TRUE(QDir().mkpath(other));
     create();
     browser->setLastDirectory(QFileInfo(other).canonicalFilePath());
-    EXPECT_EQ(window->LastDirectory(), QFileInfo(other).canonicalFilePath());
+    const QString saved = QDir::toNativeSeparators(QFileInfo(other).canonicalFilePath());
+    EXPECT_EQ(window->LastDirectory(), saved);
     click(bkCancel);
     click(bkFinish);
-    EXPECT_EQ(settings->values.value("LastDirectory").text, QFileInfo(other).canonicalFilePath());
+    EXPECT_EQ(settings->values.value("LastDirectory").text, saved);
 }
 
 TEST_F(WiringTest, ASavedFolderThatIsGoneIsReportedAndTheHomeFolderOpens)
@@ -325,7 +331,8 @@ TEST_F(WiringTest, ASavedFolderThatIsGoneIsReportedAndTheHomeFolderOpens)
     initialSettings.insert(LastDirectoryValueName, root.path() + "/gone");
     create();
     EXPECT_EQ(messages, QStringList{"Error setting path: \"" + root.path() + "/gone\""});
-    EXPECT_EQ(window->LastDirectory(), home);
+    // The user's home as the system names it (Windows takes it from the profile, not HOME).
+    EXPECT_EQ(window->LastDirectory(), QDir::toNativeSeparators(QDir::homePath()));
     // The rest of the creation ran after the report.
     EXPECT_FALSE(child<QPlainTextEdit>("memEULA")->toPlainText().isEmpty());
     EXPECT_GT(child<LinkLabel>("JvLinkLabel1")->linkCount(), 0);
@@ -799,7 +806,7 @@ TEST_F(UnlockRunTest, AFailureEndsOnTheErrorPageAndTheRetrySucceeds)
     EXPECT_FALSE(child<QPlainTextEdit>("memProcessStatus")->toPlainText().isEmpty());
 
     auto *failed = child<QListWidget>("chlFailedFiles");
-    EXPECT_EQ(itemTexts(failed), QStringList{docs + "/b.pdf"});
+    EXPECT_EQ(itemTexts(failed), QStringList{docPath("b.pdf")});
     EXPECT_EQ(itemChecks(failed), QList<bool>{true});
     EXPECT_EQ(window->FileErrorMessages(), QStringList{"6"});
     EXPECT_EQ(window->FileErrorGUIDs(), QStringList{"GUID-B"});
@@ -836,7 +843,7 @@ TEST_F(UnlockRunTest, AFailureEndsOnTheErrorPageAndTheRetrySucceeds)
     EXPECT_EQ(child<QLabel>("Label11")->text(), "1");
     EXPECT_EQ(child<QLabel>("Label7")->text(), "1");
     EXPECT_EQ(child<QLabel>("Label9")->text(), "0");
-    EXPECT_EQ(itemTexts(child<QListWidget>("chlSelectedFiles")), QStringList{docs + "/b.pdf"});
+    EXPECT_EQ(itemTexts(child<QListWidget>("chlSelectedFiles")), QStringList{docPath("b.pdf")});
     EXPECT_EQ(shownButtons(), bkStart | bkFinish | bkHelp);
 }
 
@@ -967,7 +974,7 @@ TEST_F(UnlockRunTest, TextFromFilesAndDocumentsIsShownAsText)
     click(bkNext);
     ASSERT_EQ(active(), "PageError");
     EXPECT_EQ(during, "Now processing document \"" + name + "\"");
-    EXPECT_EQ(itemTexts(child<QListWidget>("chlFailedFiles")), QStringList{docs + "/" + name});
+    EXPECT_EQ(itemTexts(child<QListWidget>("chlFailedFiles")), QStringList{docPath(name)});
     auto *line = child<QLabel>("Label5");
     EXPECT_EQ(line->text(), ERRORMESSAGE(6) + "    Document ID: " + guid);
     // Every label of the window that can show such a text takes it as plain text.
@@ -1077,7 +1084,7 @@ public:
     // What the cases look at and set.
     using UnlockRunTest::child;
     using UnlockRunTest::desktop;
-    using UnlockRunTest::docs;
+    using UnlockRunTest::docPath;
     using UnlockRunTest::itemChecks;
     using UnlockRunTest::itemTexts;
     using UnlockRunTest::onRequest;
@@ -1288,7 +1295,7 @@ const KeyboardCase KeyboardCases[] = {
      [](KeyboardAlone &t) {
          expectPage(t, "PageSuccess");
          EXPECT_EQ(t.itemTexts(t.child<QListWidget>("chlSelectedFiles")),
-                   QStringList{t.docs + "/b.pdf"});
+                   QStringList{t.docPath("b.pdf")});
      },
      [](KeyboardAlone &t) {
          // The server unlocks "b.pdf" when it is asked again.

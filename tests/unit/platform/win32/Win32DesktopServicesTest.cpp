@@ -84,9 +84,13 @@ TEST_F(ShellOpenTest, HandsTheLinkOverExactlyAsWritten)
         scheme + QStringLiteral(":help@quorvane.example?subject=Fejl ved ø&body=a%0Ab"),
         scheme + QStringLiteral("://www.quorvane.example/da/Æblegrød?q=%41 b#del"),
     };
-    for (const QString &link : links)
+    // One at a time: two recorders started together could append to the record at once.
+    QStringList handed;
+    for (const QString &link : links) {
         EXPECT_TRUE(ShellOpen(link, nullptr)) << link.toStdString();
-    EXPECT_EQ(received(2), links);
+        handed.append(link);
+        EXPECT_EQ(received(handed.size()), handed);
+    }
 }
 
 // The seam's link hand-over is the shell's "open" verb on the text exactly as written.
