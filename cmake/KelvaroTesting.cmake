@@ -1,10 +1,12 @@
 # kelvaro_add_gtest(NAME <name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
 #                   [TIMEOUT <seconds>] [LINUX_ONLY <reason>]
-#                   [NOT_ON_WINDOWS <cases...>])
+#                   [NOT_ON_WINDOWS <cases...>] [SHELL_HAND_OVERS])
 #
 # LINUX_ONLY leaves the program out of other platforms' builds (its reason is kept in the global
 # property KELVARO_LINUX_ONLY_TESTS); NOT_ON_WINDOWS names cases (gtest patterns) a Windows run
-# leaves out, each with its reason in a comment beside it.
+# leaves out, each with its reason in a comment beside it. SHELL_HAND_OVERS: the program has the
+# shell start others; on Windows its output goes through a file, so that ctest does not wait for
+# what the shell started (tests/support/run-with-output-file.sh).
 #
 # One GoogleTest executable whose cases ctest discovers one by one (on Windows, one ctest test
 # per executable, run under Wine). The shared
@@ -44,7 +46,8 @@ function(kelvaro_add_to_unit_and_gui_tests target)
 endfunction()
 
 function(kelvaro_add_gtest)
-    cmake_parse_arguments(ARG "" "NAME;TIMEOUT;LINUX_ONLY" "SOURCES;LIBS;LABELS;NOT_ON_WINDOWS"
+    cmake_parse_arguments(ARG "SHELL_HAND_OVERS" "NAME;TIMEOUT;LINUX_ONLY"
+        "SOURCES;LIBS;LABELS;NOT_ON_WINDOWS"
         ${ARGN})
     # A program that tests Linux's own backends or needs Linux's fixtures says so, and why; the
     # Windows build leaves it out.
@@ -83,7 +86,12 @@ function(kelvaro_add_gtest)
         endif()
         # The slowest program takes about 75 s under Wine on two busy cores; a hang costs no
         # more than four times that.
-        add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} ${filter})
+        set(command ${ARG_NAME} ${filter})
+        if(ARG_SHELL_HAND_OVERS)
+            set(command bash ${PROJECT_SOURCE_DIR}/tests/support/run-with-output-file.sh
+                ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${ARG_NAME}> ${filter})
+        endif()
+        add_test(NAME ${ARG_NAME} COMMAND ${command})
         set_tests_properties(${ARG_NAME} PROPERTIES
             LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 300)
         return()

@@ -5,12 +5,14 @@
 //   kelvaro-render-pictures ico <out.ico> <picture.svg> <size>...
 //       one icon file holding the picture at each size (square, PNG-compressed entries)
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -88,6 +90,11 @@ int main(int argc, char **argv)
 {
     // Fonts and painting need a GUI application, but no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The platform asks for the user's runtime folder; where the session names none, Qt would
+    // leave one in /tmp behind the build. A private one goes with the run.
+    QTemporaryDir runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString usage = QStringLiteral("usage: kelvaro-render-pictures png <out-dir> <svg>... | "
