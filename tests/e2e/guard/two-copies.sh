@@ -14,6 +14,9 @@ e2e_start_xvfb
 scratch=$(e2e_scratch_dir)
 if [[ $mode == no-lock ]]; then
     chmod 755 "$XDG_RUNTIME_DIR"
+    # Qt then makes a runtime folder of its own in TMPDIR: in the scratch folder it goes with
+    # the test.
+    export TMPDIR=$scratch
 fi
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config KELVARO_NETWORK_STATE=online
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
