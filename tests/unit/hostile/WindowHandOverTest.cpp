@@ -91,9 +91,12 @@ TEST(WindowHandOver, HelpLinksOpenOnlyWebAddresses)
         for (int link = 0; link < 4; ++link)
             emit help->linkClicked(link, QStringLiteral("link"), QString());
         EXPECT_EQ(w.desktop->openedLinks.size(), isWebAddressCase(text) ? 4 : 0) << address;
-        // The help pages belong to no window.
-        EXPECT_EQ(w.desktop->linkOwners,
-                  QList<WId>(w.desktop->openedLinks.size(), DesktopServices::NoOwner));
+        // The help pages belong to no window. (Counted, not compared as lists: Qt 6.4 compares
+        // two empty lists of numbers with memcmp on a null pointer.)
+        EXPECT_EQ(w.desktop->linkOwners.size(), w.desktop->openedLinks.size()) << address;
+        EXPECT_EQ(w.desktop->linkOwners.count(DesktopServices::NoOwner),
+                  w.desktop->linkOwners.size())
+            << address;
     }
     HelpLinkRec = shipped;
 }
