@@ -318,8 +318,9 @@ TEST_F(WiringTest, TheFolderShownInTheTreeIsTheLastFolderSavedOnFinish)
     const QString other = root.path() + "/other";
     ASSERT_TRUE(QDir().mkpath(other));
     create();
-    browser->setLastDirectory(QFileInfo(other).canonicalFilePath());
-    const QString saved = QDir::toNativeSeparators(QFileInfo(other).canonicalFilePath());
+    const QString folder = QFileInfo(other).canonicalFilePath();
+    browser->setLastDirectory(folder);
+    const QString saved = QDir::toNativeSeparators(folder);
     EXPECT_EQ(window->LastDirectory(), saved);
     click(bkCancel);
     click(bkFinish);
