@@ -606,9 +606,21 @@ bool TfrmRelicorMain::nativeEvent(const QByteArray &eventType, void *message, qi
 {
     if (windowHandle() &&
         WindowFrame::HandleFrameMessage(*windowHandle(), message, result,
-                                        [this](QPoint point) { return !childAt(point); }))
+                                        [this](QPoint point) { return movesWindowAt(point); }))
         return true;
     return QWidget::nativeEvent(eventType, message, result);
+}
+
+// Where a press moves the window: its own surface where no child lies, and the header band and
+// its caption (not its two icons). The window system's hit test calls these places the caption,
+// so that its move starts from the press itself, however late the toolkit would have seen it.
+bool TfrmRelicorMain::movesWindowAt(QPoint point) const
+{
+    const QWidget *child = childAt(point);
+    if (!child)
+        return true;
+    return JvGradientHeaderPanel1 && (child == JvGradientHeaderPanel1 ||
+                                      child == JvGradientHeaderPanel1->captionLabel());
 }
 
 void TfrmRelicorMain::mousePressEvent(QMouseEvent *event)

@@ -148,6 +148,7 @@ private:
     void openHelpLink(const QString &address);
     void reportUnopenedWebPage(const QString &address);
     void requestQuit();
+    bool movesWindowAt(QPoint point) const;
     void beginWindowMove(const QPoint &globalPos);
     void continueWindowMove(const QPoint &globalPos);
 

@@ -1,5 +1,10 @@
 #include "platform/WindowFrame.h"
+
+#include "fakes/FakeDesktopServices.h"
+#include "fakes/FakeSettingsStore.h"
 #include "ui/TfrmAboutBox.h"
+#include "ui/TfrmRelicorMain.h"
+#include "ui/WindowHeader.h"
 #include "version/TVersionInfo.h"
 
 #include <QApplication>
@@ -109,6 +114,45 @@ TEST(Win32WindowFrame, BareSurfaceIsTheCaptionAndControlsKeepTheirClicks)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());
         EXPECT_EQ(hitTest(window, c.point * window.devicePixelRatio()), c.hit);
+    }
+}
+
+// The main window's header band and its caption answer "caption" as its bare surface does, so
+// that the system's move starts at the press itself (a move started by the toolkit's later press
+// event would begin wherever the mouse has got to by then); the band's two icons and the pages
+// keep their clicks.
+TEST(Win32WindowFrame, MainWindowHeaderBandIsTheCaptionButNotItsIcons)
+{
+    TfrmRelicorMain::Services services;
+    services.settingsStore = std::make_unique<FakeSettingsStore>();
+    services.desktopServices = std::make_unique<FakeDesktopServices>();
+    services.connectionTest = [] { return false; };
+    services.updateCheck = [] {};
+    services.reportMessage = [](QWidget *, const QString &) {};
+    services.quit = [] {};
+    TfrmRelicorMain window(std::move(services));
+    window.show();
+    processEvents();
+    auto *header = window.findChild<WindowHeader *>(QStringLiteral("JvGradientHeaderPanel1"));
+    ASSERT_NE(header, nullptr);
+    const struct
+    {
+        QWidget *part;
+        QPoint point;
+        LRESULT hit;
+    } cases[] = {
+        {header, {400, 20}, HTCAPTION},
+        {header->captionLabel(), {5, 5}, HTCAPTION},
+        {window.findChild<QWidget *>(QStringLiteral("imgServerIcon")), {5, 5}, HTCLIENT},
+        {window.findChild<QWidget *>(QStringLiteral("imgCloseIcon")), {5, 5}, HTCLIENT},
+        {window.findChild<QWidget *>(QStringLiteral("lblWarning")), {5, 5}, HTCLIENT},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(c.part, nullptr);
+        SCOPED_TRACE(c.part->objectName().toStdString());
+        ASSERT_TRUE(c.part->isVisible());
+        EXPECT_EQ(hitTest(window, c.part->mapTo(&window, c.point) * window.devicePixelRatio()),
+                  c.hit);
     }
 }
 
