@@ -379,6 +379,39 @@ e2e_start_traced_kelvaro()
     e2e_track "$E2E_KELVARO_PID"
 }
 
+# e2e_windows_path PATH: PATH as the Windows programs of the test's Wine prefix name it (X:\…);
+# asks Wine twice, and fails (returns 1) when it names none.
+e2e_windows_path()
+{
+    local attempt path
+    for attempt in 1 2; do
+        path=$(timeout 30 winepath -w "$1" 2>/dev/null | tr -d '\r')
+        [[ "$path" == ?:\\* ]] && printf '%s\n' "$path" && return 0
+    done
+    e2e_log "Wine names no Windows path for $1"
+    return 1
+}
+
+# e2e_start_traced_windows_kelvaro KELVARO.exe RESOURCES TRACE OUTPUT SERVER_ADDRESS [NETWORK]:
+# starts, under Wine (after e2e_wine_prefix), the Windows program with the page trace built in,
+# in RESOURCES (where it reads its texts), with the network reported NETWORK (online by default),
+# SERVER_ADDRESS as the permission server, its page trace in TRACE and its output in OUTPUT.
+# Sets E2E_KELVARO_PID and E2E_TRACE (call it directly, not in $(...)); fails the test when TRACE
+# has no Windows path.
+e2e_start_traced_windows_kelvaro()
+{
+    local kelvaro=$1 resources=$2 trace=$3 output=$4 server=$5 network=${6:-online} windowsTrace
+    windowsTrace=$(e2e_windows_path "$trace") || e2e_fail "the page trace has no Windows path"
+    E2E_TRACE=$trace
+    (
+        cd "$resources" || exit 1
+        exec env KELVARO_NETWORK_STATE="$network" KELVARO_PERMISSION_SERVER="$server" \
+            KELVARO_E2E_PAGE_TRACE="$windowsTrace" wine "$kelvaro"
+    ) >"$output" 2>&1 &
+    E2E_KELVARO_PID=$!
+    e2e_track "$E2E_KELVARO_PID"
+}
+
 # e2e_trace_count LINE: how often LINE stands in the page trace ("page PageError",
 # "button +Next").
 e2e_trace_count()

@@ -23,7 +23,7 @@ if [[ -n "$wine_run" ]]; then
         shift 2
         (cd "$folder" && exec timeout 120 wine "$program" "$@")
     }
-    folder=$(timeout 30 winepath -w "$docs" 2>/dev/null | tr -d '\r')
+    folder=$(e2e_windows_path "$docs") || e2e_fail "no Windows path for the documents"
     # The tool prints paths with "/", which Windows takes as well: its escaping would double
     # every "\".
     shownFolder=${folder//\\//}

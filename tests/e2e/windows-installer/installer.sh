@@ -222,9 +222,9 @@ snapshot()
         cat "$log" >&2
         e2e_fail "$what: no window"
     }
-    # Until the window has drawn its texts.
-    sleep 3
-    import -window "$window" "$shot" 2>/dev/null || e2e_fail "$what: no snapshot"
+    # A freshly mapped window can stand unpainted for a moment: time to draw, then a still one.
+    sleep 2
+    e2e_still_shot "$window" "$shot" || e2e_fail "$what: no still snapshot"
     kill "$pid"
     e2e_wait_exit "$pid" 30 >/dev/null || e2e_fail "$what: the program did not end"
     timeout 60 wineserver -w
@@ -318,18 +318,8 @@ xdotool windowfocus --sync "$wizard" || e2e_fail "pages: the wizard takes no foc
 # page_shot NAME: the wizard's page once it has stopped changing, in ARTEFACTS.
 page_shot()
 {
-    local shot=$artefacts/installer-$1.png previous=$scratch/page-previous.png
-    import -window "$wizard" "$previous" 2>/dev/null
-    settled()
-    {
-        sleep 0.5
-        import -window "$wizard" "$shot" 2>/dev/null || return 1
-        local changed
-        changed=$(differing "$previous" "$shot")
-        cp "$shot" "$previous"
-        ((changed == 0))
-    }
-    e2e_wait_for 60 settled || e2e_log "pages: the page $1 kept changing"
+    e2e_still_shot "$wizard" "$artefacts/installer-$1.png" ||
+        e2e_log "pages: the page $1 kept changing"
 }
 # The agreement's default button agrees, the folder page's installs.
 page_shot 2-agreement
@@ -351,8 +341,8 @@ expect_installed "pages" "$default_dir" danish
 # "Start Kelvaro" is checked: Finish starts the program, in its folder.
 xdotool windowfocus --sync "$wizard" && xdotool key Return
 window=$(e2e_wait_window '^Kelvaro$' 120) || e2e_fail "pages: Start Kelvaro started no window"
-sleep 3
-import -window "$window" "$scratch/started.png" 2>/dev/null || e2e_fail "pages: no snapshot"
+sleep 2
+e2e_still_shot "$window" "$scratch/started.png" || e2e_fail "pages: no still snapshot"
 cp "$scratch/started.png" "$artefacts/installer-5-started.png"
 started=$(differing "$scratch/started.png" "$scratch/danish-installed.png")
 e2e_log "pages: the started program differs from the Danish installation's in $started pixels"

@@ -27,7 +27,6 @@ e2e_start_xvfb
 unset QT_QPA_PLATFORM
 e2e_wine_prefix "$wine_run"
 work=$(e2e_scratch_dir)
-winPath() { timeout 30 winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 settings='HKCU\SOFTWARE\Quorvane\Relicor'
 setting()
 {
@@ -41,14 +40,9 @@ server="http://127.0.0.1:$(e2e_closed_port)"
 # for its welcome page. Sets window and kelvaroPid.
 start()
 {
-    E2E_TRACE=$work/$1.trace
-    (
-        cd "$2" || exit 1
-        exec env KELVARO_NETWORK_STATE="${3:-online}" KELVARO_PERMISSION_SERVER="$server" \
-            KELVARO_E2E_PAGE_TRACE="$(winPath "$E2E_TRACE")" wine "$kelvaro"
-    ) >"$work/$1.out" 2>&1 &
-    kelvaroPid=$!
-    e2e_track "$kelvaroPid"
+    e2e_start_traced_windows_kelvaro "$kelvaro" "$2" "$work/$1.trace" "$work/$1.out" "$server" \
+        "${3:-online}"
+    kelvaroPid=$E2E_KELVARO_PID
     e2e_wait_for 90 e2e_trace_has "page PageWelcome" 1 || fail "$1: no welcome page"
     window=$(e2e_wait_window '^Kelvaro$' 30) || fail "$1: no window"
 }

@@ -12,13 +12,8 @@ e2e_start_xvfb
 unset QT_QPA_PLATFORM
 e2e_wine_prefix "$wine_run"
 work=$(e2e_scratch_dir)
-E2E_TRACE=$work/pages.trace
-(
-    cd "$resources" || exit 1
-    exec env KELVARO_NETWORK_STATE=online KELVARO_PERMISSION_SERVER="http://127.0.0.1:$(e2e_closed_port)" \
-        KELVARO_E2E_PAGE_TRACE="$(timeout 30 winepath -w "$E2E_TRACE" | tr -d '\r')" wine "$kelvaro"
-) >"$work/kelvaro.out" 2>&1 &
-e2e_track $!
+e2e_start_traced_windows_kelvaro "$kelvaro" "$resources" "$work/pages.trace" "$work/kelvaro.out" \
+    "http://127.0.0.1:$(e2e_closed_port)"
 e2e_wait_for 90 e2e_trace_has "page PageWelcome" 1 || e2e_fail "no welcome page"
 window=$(e2e_wait_window '^Kelvaro$' 30) || e2e_fail "no window"
 
