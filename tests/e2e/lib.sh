@@ -205,23 +205,15 @@ e2e_machine_ids()
     [[ -n "$E2E_USER_ID" && -n "$E2E_HOST_ID" ]] || e2e_fail "no user or computer name"
 }
 
-# e2e_wine_prefix WINE_RUN: a Wine prefix of the test's own, made by WINE_RUN (scripts/wine-run,
-# which pins drive C's volume serial and the fonts), with one Wine server for the test's
-# programs; exports WINEPREFIX. The server and its folder in /tmp end with the test.
-e2e_wine_prefix()
+# e2e_make_wine_prefix LOG COMMAND...: makes the new prefix $WINEPREFIX by running COMMAND, its
+# first Wine program (output in LOG), and waits for the prefix's programs to end. A first start
+# in a new prefix now and then fails to load kernel32.dll: once more from scratch.
+e2e_make_wine_prefix()
 {
-    local wine_run=$1 attempt log
-    log=$(e2e_scratch_dir)/wine-prefix.log
-    export WINEPREFIX=$_e2e_root/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    # Wine's server makes its folder (wine-XXXXXX, named in the prefix's file "wineserver") in
-    # TMPDIR: inside the test's root folder, it goes with it.
-    export TMPDIR=$_e2e_root/tmp
-    mkdir -p "$WINEPREFIX" "$TMPDIR" || e2e_fail "mkdir $WINEPREFIX"
-    _e2e_wine=1
-    # A first start in a new prefix now and then fails to load kernel32.dll: once more from
-    # scratch.
+    local log=$1 attempt
+    shift
     for attempt in 1 2; do
-        timeout 180 "$wine_run" cmd /c exit >"$log" 2>&1 && break
+        timeout 180 "$@" >"$log" 2>&1 && break
         cat "$log" >&2
         ((attempt == 1)) || e2e_fail "no Wine prefix"
         timeout 30 wineserver -k 2>/dev/null
@@ -229,6 +221,22 @@ e2e_wine_prefix()
         find "$WINEPREFIX" -mindepth 1 -delete
     done
     timeout 60 wineserver -w
+}
+
+# e2e_wine_prefix WINE_RUN: a Wine prefix of the test's own, made by WINE_RUN (scripts/wine-run,
+# which pins drive C's volume serial and the fonts), with one Wine server for the test's
+# programs; exports WINEPREFIX. The server and its folder in /tmp end with the test.
+e2e_wine_prefix()
+{
+    local wine_run=$1 log
+    log=$(e2e_scratch_dir)/wine-prefix.log
+    export WINEPREFIX=$_e2e_root/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # Wine's server makes its folder (wine-XXXXXX, named in the prefix's file "wineserver") in
+    # TMPDIR: inside the test's root folder, it goes with it.
+    export TMPDIR=$_e2e_root/tmp
+    mkdir -p "$WINEPREFIX" "$TMPDIR" || e2e_fail "mkdir $WINEPREFIX"
+    _e2e_wine=1
+    e2e_make_wine_prefix "$log" "$wine_run" cmd /c exit
     wineserver -p || e2e_fail "no Wine server"
     e2e_log "Wine prefix $WINEPREFIX"
 }

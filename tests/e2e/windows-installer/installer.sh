@@ -45,16 +45,7 @@ trap 'wine_cleanup; e2e_cleanup' EXIT
 e2e_start_xvfb
 # Wine draws on the X server; Qt inside the Windows programs uses its Windows platform.
 unset QT_QPA_PLATFORM
-# A first start in a new prefix now and then fails to load kernel32.dll: once more from scratch.
-for attempt in 1 2; do
-    timeout 180 wineboot -i >"$scratch/wineboot.log" 2>&1 && break
-    cat "$scratch/wineboot.log" >&2
-    ((attempt == 1)) || e2e_fail "wineboot failed"
-    timeout 30 wineserver -k 2>/dev/null
-    timeout 30 wineserver -w 2>/dev/null
-    find "$WINEPREFIX" -mindepth 1 -delete
-done
-timeout 60 wineserver -w
+e2e_make_wine_prefix "$scratch/wineboot.log" wineboot -i
 e2e_log "Wine prefix made"
 
 # wine_ok SECONDS PROGRAM ARGUMENTS...: runs a Windows program; its exit status is the program's.
