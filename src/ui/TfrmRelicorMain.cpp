@@ -619,8 +619,8 @@ bool TfrmRelicorMain::movesWindowAt(QPoint point) const
     const QWidget *child = childAt(point);
     if (!child)
         return true;
-    return JvGradientHeaderPanel1 && (child == JvGradientHeaderPanel1 ||
-                                      child == JvGradientHeaderPanel1->captionLabel());
+    return JvGradientHeaderPanel1 &&
+           (child == JvGradientHeaderPanel1 || child == JvGradientHeaderPanel1->captionLabel());
 }
 
 void TfrmRelicorMain::mousePressEvent(QMouseEvent *event)
