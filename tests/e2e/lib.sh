@@ -144,8 +144,29 @@ e2e_last_link_at()
     }'
 }
 
-# e2e_differing_pixels A B: how many pixels differ between two pictures.
-e2e_differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'; }
+# e2e_differing_pixels A B [FUZZ]: how many pixels differ between two pictures of the same size
+# (by more than FUZZ, such as 10%, when given). When a picture cannot be read, the sizes differ or
+# the comparison fails otherwise, it says so, prints nothing and fails: never a count then.
+e2e_differing_pixels()
+{
+    local a=$1 b=$2 size_a size_b out status=0 fuzz=()
+    [[ -z ${3:-} ]] || fuzz=(-fuzz "$3")
+    size_a=$(identify -format '%wx%h' "$a" 2>&1) && size_b=$(identify -format '%wx%h' "$b" 2>&1) || {
+        e2e_log "cannot compare $a and $b: ${size_b:-$size_a}"
+        return 2
+    }
+    [[ $size_a == "$size_b" ]] || {
+        e2e_log "cannot compare $a ($size_a) and $b ($size_b): the sizes differ"
+        return 2
+    }
+    # compare: status 0 when alike, 1 when they differ, 2 on an error.
+    out=$(compare -metric AE "${fuzz[@]}" "$a" "$b" null: 2>&1) || status=$?
+    if ((status > 1)) || [[ ! $out =~ ^[0-9]+(\.[0-9]+)?(e\+?[0-9]+)?$ ]]; then
+        e2e_log "cannot compare $a and $b (status $status): $out"
+        return 2
+    fi
+    awk '{ printf "%d\n", $1 }' <<<"$out"
+}
 
 # e2e_window_shot WINDOW FILE: the screen where WINDOW lies, with what lies above it as the user
 # sees it (a picture of the window alone holds black where a pop-up covers it).
@@ -167,7 +188,8 @@ e2e_still_shot()
     _e2e_still()
     {
         e2e_window_shot "$window" "$file" || return 1
-        [[ -s "$before" && "$(e2e_differing_pixels "$before" "$file")" == 0 ]] && return 0
+        # A picture of another size is one that has not held still.
+        [[ -s "$before" && "$(e2e_differing_pixels "$before" "$file" 2>/dev/null)" == 0 ]] && return 0
         cp "$file" "$before"
         return 1
     }

@@ -121,10 +121,7 @@ run_and_snapshot()
 # Pixels that differ between two snapshots beyond a blinking cursor's few.
 differing()
 {
-    local count
-    count=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 | cut -d' ' -f1)
-    [[ "$count" =~ ^[0-9]+$ ]] || e2e_fail "could not compare $1 and $2: $count"
-    printf '%s\n' "$count"
+    e2e_differing_pixels "$1" "$2" 10% || e2e_fail "could not compare $1 and $2"
 }
 
 # As the desktop starts it: the command, in the entry's working directory.

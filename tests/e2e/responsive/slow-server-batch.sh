@@ -90,8 +90,9 @@ e2e_wait_for 3 isNavy || fail "the uncovered header was not painted again (pixel
 # The waiting bar keeps sliding: two pictures of the window a moment apart differ.
 import -window "$window" "$work/wait-1.png" && sleep 0.6 && import -window "$window" "$work/wait-2.png" ||
     fail "no picture of the window"
-differing=$(compare -metric AE "$work/wait-1.png" "$work/wait-2.png" null: 2>&1)
-[[ "$differing" =~ ^[0-9]+$ ]] && ((differing > 0)) || fail "the window stood still ($differing)"
+differing=$(e2e_differing_pixels "$work/wait-1.png" "$work/wait-2.png") ||
+    fail "the pictures of the window cannot be compared"
+((differing > 0)) || fail "the window stood still"
 
 # --- Esc during the wait -----------------------------------------------------------------------
 xdotool windowfocus --sync "$window" >/dev/null 2>&1

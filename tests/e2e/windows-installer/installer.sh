@@ -223,10 +223,7 @@ snapshot()
 # Pixels that differ between two snapshots beyond a cursor's few.
 differing()
 {
-    local count
-    count=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 | cut -d' ' -f1)
-    [[ "$count" =~ ^[0-9]+$ ]] || e2e_fail "could not compare $1 and $2: $count"
-    printf '%s\n' "$count"
+    e2e_differing_pixels "$1" "$2" 10% || e2e_fail "could not compare $1 and $2"
 }
 # shows_language WHAT LANGUAGE WORKDIR: the program started in the shortcut's working folder looks
 # as it looks in a folder holding only that language's texts, and not as it looks without texts.

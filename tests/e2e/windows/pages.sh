@@ -106,10 +106,12 @@ cp -r "$resources" "$texts" && cp "$resources/EULA_danish.txt" "$texts/EULA_engl
 start english-file-danish-text "$texts"
 shot welcome-danish-text
 stop
-[[ "$(e2e_differing_pixels "$artefacts/page-welcome-danish.png" "$artefacts/page-welcome-danish-text.png")" == 0 ]] ||
-    fail "with danish the welcome page does not show the Danish agreement"
-(($(e2e_differing_pixels "$artefacts/page-welcome.png" "$artefacts/page-welcome-danish.png") > 0)) ||
-    fail "with danish the welcome page shows the English agreement"
+differing=$(e2e_differing_pixels "$artefacts/page-welcome-danish.png" \
+    "$artefacts/page-welcome-danish-text.png") || fail "the Danish pages cannot be compared"
+((differing == 0)) || fail "with danish the welcome page does not show the Danish agreement"
+differing=$(e2e_differing_pixels "$artefacts/page-welcome.png" "$artefacts/page-welcome-danish.png") ||
+    fail "the English and Danish pages cannot be compared"
+((differing > 0)) || fail "with danish the welcome page shows the English agreement"
 rm -f "$artefacts/page-welcome-danish-text.png"
 
 # --- offline: the welcome page says so and offers Finish alone ------------------------------
