@@ -247,20 +247,43 @@ e2e_make_wine_prefix()
 
 # e2e_wine_prefix WINE_RUN: a Wine prefix of the test's own, made by WINE_RUN (scripts/wine-run,
 # which pins drive C's volume serial and the fonts), with one Wine server for the test's
-# programs; exports WINEPREFIX. The server and its folder in /tmp end with the test.
+# programs (e2e_start_wine_server); exports WINEPREFIX. The server and its folder end with the
+# test.
 e2e_wine_prefix()
 {
     local wine_run=$1 log
     log=$(e2e_scratch_dir)/wine-prefix.log
-    export WINEPREFIX=$_e2e_root/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    e2e_use_wine_prefix "$_e2e_root/wine-prefix"
+    e2e_make_wine_prefix "$log" "$wine_run" cmd /c exit
+    e2e_start_wine_server
+    e2e_log "Wine prefix $WINEPREFIX"
+}
+
+# e2e_use_wine_prefix PREFIX: the test's Wine programs run in PREFIX (exported as WINEPREFIX, made
+# when missing), and its Wine server ends with the test.
+e2e_use_wine_prefix()
+{
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     # Wine's server makes its folder (wine-XXXXXX, named in the prefix's file "wineserver") in
     # TMPDIR: inside the test's root folder, it goes with it.
     export TMPDIR=$_e2e_root/tmp
     mkdir -p "$WINEPREFIX" "$TMPDIR" || e2e_fail "mkdir $WINEPREFIX"
     _e2e_wine=1
-    e2e_make_wine_prefix "$log" "$wine_run" cmd /c exit
-    wineserver -p || e2e_fail "no Wine server"
-    e2e_log "Wine prefix $WINEPREFIX"
+}
+
+# How long the test's Wine server outlives the last of the test's Wine programs. The test's end
+# ends the server at once; this bounds its life when the test is killed (ctest's timeout sends
+# SIGKILL, no trap runs, and the server is no child of the test's): ctest kills the test's
+# programs with it, and the server follows this long after. Long enough that a pause between
+# two programs of a test never ends it.
+E2E_WINE_SERVER_LINGER=30
+
+# e2e_start_wine_server: one Wine server for the test's programs (after e2e_use_wine_prefix), so
+# that each starts in a fraction of a second. It ends with the test, or, when the test is killed,
+# E2E_WINE_SERVER_LINGER seconds after the test's last Wine program.
+e2e_start_wine_server()
+{
+    wineserver --persistent="$E2E_WINE_SERVER_LINGER" || e2e_fail "no Wine server"
 }
 
 # e2e_wait_for SECONDS COMMAND...: runs COMMAND until it succeeds; fails after SECONDS.
