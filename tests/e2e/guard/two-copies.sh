@@ -6,7 +6,6 @@
 # main window, or (with "about") its about box, opened first from the help page. With "no-lock"
 # the runtime folder is open to others, so that no copy can have the per-user lock: the window
 # search alone finds the first copy.
-# Exits 77 (skipped) when the about box does not open.
 source "$(dirname "$0")/../lib.sh"
 kelvaro=$(realpath "$1") recorder=$(realpath "$2") texts=$(realpath "$3") mode=${4:-main}
 
@@ -92,26 +91,32 @@ if [[ $mode == main || $mode == no-lock ]]; then
     exit 0
 fi
 
-# The about box opens from the help page's last link, "Program version information".
+# The about box opens from the help page's last link, "Program version information": the help
+# page is awaited (a picture of the window that holds still, differs from the welcome page's and
+# shows links) before the click.
+e2e_still_shot "$main" "$scratch/welcome.png" || e2e_fail "no picture of the welcome page"
 xdotool windowfocus --sync "$main" key --clearmodifiers alt+h
-sleep 1
-import -window "$main" "$scratch/help.png" 2>/dev/null || e2e_fail "no snapshot of the help page"
-read -r link_x link_y < <(e2e_last_link_at "$scratch/help.png")
+help_page_shown()
+{
+    e2e_still_shot "$main" "$scratch/help.png" || return 1
+    local differing
+    differing=$(e2e_differing_pixels "$scratch/welcome.png" "$scratch/help.png" 2>/dev/null) &&
+        ((differing > 0)) || return 1
+    read -r link_x link_y < <(e2e_last_link_at "$scratch/help.png")
+    [[ -n "${link_y:-}" ]]
+}
+e2e_wait_for 30 help_page_shown || e2e_fail "the help page with its links did not show after Alt+H"
+e2e_log "last help link at $link_x,$link_y"
 root_window=$(printf '%d' "$(xwininfo -root | awk '/Window id:/ { print $4; exit }')")
 about=
-if [[ -n "${link_y:-}" ]]; then
-    e2e_log "last help link at $link_x,$link_y"
-    xdotool mousemove --window "$main" "$link_x" "$link_y" click 1
-    deadline=$((SECONDS + 10))
-    while [[ -z "$about" ]] && ((SECONDS < deadline)); do
-        about=$(xdotool search --onlyvisible --pid "$first" --name '' 2>/dev/null |
-            grep -vx -e "$main" -e "$root_window" | head -n1)
-        sleep 0.2
-    done
-fi
-if [[ -z "$about" ]]; then
-    e2e_log "SKIPPED: the about box does not open from the help page's last link"
-    exit 77
-fi
+about_box_shown()
+{
+    about=$(xdotool search --onlyvisible --pid "$first" --name '' 2>/dev/null |
+        grep -vx -e "$main" -e "$root_window" | head -n1)
+    [[ -n "$about" ]]
+}
+xdotool mousemove --window "$main" "$link_x" "$link_y" click 1
+e2e_wait_for 10 about_box_shown ||
+    e2e_fail "the about box did not open from the help page's last link"
 e2e_log "about box: window $about"
 start_again "$about" "about box"
