@@ -68,11 +68,11 @@ fi
 
 e2e_log "installing it under Wine"
 e2e_wine_prefix "$wine_run"
-timeout 300 wine "$setup" /S '/D=C:\Kelvaro Signed' >"$scratch/install.log" 2>&1 || {
+timeout 300 wine "$setup" /S '/D=C:\KelvaroSigned' >"$scratch/install.log" 2>&1 || {
     cat "$scratch/install.log" >&2
     e2e_fail "the signed setup program did not install"
 }
-installed=$WINEPREFIX/drive_c/'Kelvaro Signed'
+installed=$WINEPREFIX/drive_c/KelvaroSigned
 for file in "${packed[@]}"; do
     [[ -f $installed/$file ]] || e2e_fail "$file was not installed"
     cmp -s "$stage/$file" "$installed/$file" || e2e_fail "the installed $file is not the signed one"
