@@ -11,6 +11,16 @@ add_compile_options(
     "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>"
     "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>")
 
+# ccache (CCACHE_BASEDIR, as the scripts set it) hands the compiler paths relative to the build
+# folder ("../src/..."), a build without it absolute ones, which the maps above make "src/...":
+# this one makes the relative ones the same, so that a build with the cache and one without make
+# the same debug information in the Linux programs, over which their build id is computed (the
+# Windows programs are built without debug information). The presets' build folders lie right
+# inside the source folder.
+if(NOT WIN32)
+    add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=../=>")
+endif()
+
 set(KELVARO_RCC_OPTIONS --format-version 1)
 set(CMAKE_AUTORCC_OPTIONS ${KELVARO_RCC_OPTIONS})
 
