@@ -66,7 +66,7 @@ function(kelvaro_add_pictures target qrc)
     set(cpp ${out_dir}/qrc_${name}.cpp)
     add_custom_command(
         OUTPUT ${cpp}
-        COMMAND Qt6::rcc --name ${name} --output ${cpp} ${png_qrc}
+        COMMAND Qt6::rcc ${KELVARO_RCC_OPTIONS} --name ${name} --output ${cpp} ${png_qrc}
         DEPENDS ${png_qrc} ${pngs}
         COMMENT "Resource ${name}"
         VERBATIM)

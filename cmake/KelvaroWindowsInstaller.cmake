@@ -8,6 +8,13 @@
 # product name, company and copyright come from the version record, as the programs' own do; the
 # support mail address from KELVARO_SUPPORT_MAIL_ADDRESS; the running program's mutex from the
 # header that defines it for the program. Not part of "all": scripts/package windows builds it.
+#
+# scripts/release/make-windows-setup makes it: the programs go in stripped, time-stamped and
+# checksummed for rebuilding bit for bit, and signed when a certificate is given, from
+# <build>/installer/programs/, which then holds the programs and the uninstaller as the setup
+# program installs them (the global property KELVARO_WINDOWS_INSTALLER_PROGRAMS_DIR names it).
+# The global property KELVARO_WINDOWS_SETUP_COMMAND holds that command less its --stage and
+# --out, for the release's tests to make setup programs of their own.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/KelvaroTextFiles.cmake)
 
@@ -90,23 +97,35 @@ function(kelvaro_add_windows_installer)
 !define KELVARO_PRODUCT_VERSION \"${product_version}\"
 ${defines}!define KELVARO_SUPPORT_MAIL_ADDRESS \"${mail}\"
 !define KELVARO_INSTANCE_MUTEX_PREFIX \"${mutex_prefix}\"
+!ifndef KELVARO_PROGRAMS_DIR
 !define KELVARO_PROGRAMS_DIR \"$<TARGET_FILE_DIR:kelvaro>\"
+!endif
 !define KELVARO_RESOURCES_DIR \"${PROJECT_SOURCE_DIR}/resources\"
 !define KELVARO_ICON \"${icon}\"
-${bitmap_define}!define KELVARO_OUTFILE \"${setup}\"
+${bitmap_define}!ifndef KELVARO_OUTFILE
+!define KELVARO_OUTFILE \"${setup}\"
+!endif
 !macro KELVARO_FOR_EACH_TEXT_PATTERN MACRO
 ${patterns}!macroend
 ")
+    string(JSON product_name GET "${record}" stringTables ${table} ProductName)
+    set(stage ${CMAKE_BINARY_DIR}/installer/programs)
+    set(command ${PROJECT_SOURCE_DIR}/scripts/release/make-windows-setup
+        --config ${config} --strip ${CMAKE_STRIP}
+        --name ${product_name} --url ${KELVARO_LINK_COMPANY_EN}
+        $<TARGET_FILE:kelvaro> $<TARGET_FILE:kelvaro-unlock> $<TARGET_FILE:kelvaro-scan>)
+    file(GLOB release_scripts ${PROJECT_SOURCE_DIR}/scripts/release/*)
     add_custom_command(
         OUTPUT ${setup}
-        COMMAND ${KELVARO_MAKENSIS} -V2 -WX -INPUTCHARSET UTF8
-            -DKELVARO_INSTALLER_CONFIG=${config} ${PROJECT_SOURCE_DIR}/installer/kelvaro.nsi
+        COMMAND ${command} --stage ${stage} --out ${setup}
         DEPENDS kelvaro kelvaro-unlock kelvaro-scan ${config} ${icon} ${bitmap}
-            ${KELVARO_INSTALLER_SOURCES} ${texts}
+            ${KELVARO_INSTALLER_SOURCES} ${texts} ${release_scripts}
         COMMENT "Windows installer kelvaro-${file_version}-setup.exe"
         VERBATIM)
     add_custom_target(kelvaro-installer DEPENDS ${setup})
     set_property(GLOBAL PROPERTY KELVARO_WINDOWS_INSTALLER ${setup})
+    set_property(GLOBAL PROPERTY KELVARO_WINDOWS_INSTALLER_PROGRAMS_DIR ${stage})
+    set_property(GLOBAL PROPERTY KELVARO_WINDOWS_SETUP_COMMAND "${command}")
 endfunction()
 
 if(NOT KELVARO_MAKENSIS)

@@ -12,6 +12,10 @@
 ;   KELVARO_ICON                                        the program's icon (.ico)
 ;   KELVARO_FINISH_BITMAP                               optional: the finish page's picture
 ;   KELVARO_OUTFILE                                     the setup program to write
+;   KELVARO_FINALIZE_UNINSTALLER, KELVARO_FINALIZE_SETUP  optional: commands run on the
+;                                                       uninstaller and the setup program as
+;                                                       written, "%1" their path (the release's
+;                                                       checksum and signature)
 ; and the macro KELVARO_FOR_EACH_TEXT_PATTERN MACRO, which inserts MACRO once per pattern of
 ; the text files the program reads (EULA_*.txt, HelpLink_*.txt).
 ;
@@ -23,12 +27,25 @@ Unicode true
 Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
+; The programs are alike in much (the same static Qt inside each): one solid stream with a
+; dictionary that holds all three stripped programs (about 40 MB) packs them best.
 SetCompressor /SOLID lzma
+SetCompressorDictSize 64
+; No file times in the setup program, so that two builds of one commit make the same bytes (the
+; installed files get the time they were installed).
+SetDateSave off
 
 !ifndef KELVARO_INSTALLER_CONFIG
     !error "Give the configuration: makensis -DKELVARO_INSTALLER_CONFIG=<file>"
 !endif
 !include "${KELVARO_INSTALLER_CONFIG}"
+
+!ifdef KELVARO_FINALIZE_UNINSTALLER
+    !uninstfinalize '${KELVARO_FINALIZE_UNINSTALLER}' = 0
+!endif
+!ifdef KELVARO_FINALIZE_SETUP
+    !finalize '${KELVARO_FINALIZE_SETUP}' = 0
+!endif
 
 !include MUI2.nsh
 !include LogicLib.nsh
