@@ -8,6 +8,7 @@
 #   - held: the uninstaller run in place (_?=) ends with status 2 and every file is still there;
 #   - let go: the same setup command ends with status 0 and every file is the new one;
 #   - let go: the same uninstall command ends with status 0 and removes every file but its own.
+# The uninstaller it writes carries the setup program's manifest.
 source "$(dirname "$0")/../lib.sh"
 setup=$(realpath "$1")
 programs=$(realpath "$2")
@@ -38,6 +39,9 @@ status=$(run_status 300 "$setup" /S)
 ((status == 0)) || e2e_fail "the first silent install ended with status $status"
 files=$(listing)
 grep -qx kelvaro-unlock.exe <<<"$files" || e2e_fail "nothing installed: $files"
+# The uninstaller the setup program wrote declares what the setup program does.
+/usr/bin/python3 "$(dirname "$0")/../windows/manifests.py" installer "$installed/uninstall.exe" >&2 ||
+    e2e_fail "the uninstaller's manifest"
 
 # mark: every installed file gets a mark at its end (the programs are not run meanwhile), and
 # its checksum is kept: "old" is a file with the mark and that checksum.
