@@ -5,7 +5,8 @@
 # generated build input, by platform:
 #   Windows: a resource script with the VERSIONINFO statement, compiled into the program's
 #            version resource, which the system's version functions read back; the program's
-#            icon (kelvaro_add_program_icon) goes into the same script;
+#            icon (kelvaro_add_program_icon) and application manifest
+#            (kelvaro_add_program_manifest) go into the same script;
 #   others:  a source that places the record's bytes in the ELF section ".kelvaro_version",
 #            where the posix backend of version/ reads it back by path.
 # A relative source path is taken from the calling folder.
@@ -20,6 +21,8 @@ function(kelvaro_add_version_record target source)
         # The icon, when the target has one, whichever of the two functions came first.
         set(icon "$<TARGET_PROPERTY:${target},KELVARO_PROGRAM_ICON>")
         set(icon_argument "$<$<BOOL:${icon}>:${icon}>")
+        set(manifest "$<TARGET_PROPERTY:${target},KELVARO_PROGRAM_MANIFEST>")
+        set(manifest_argument "$<$<BOOL:${manifest}>:${manifest}>")
     else()
         set(kind cpp)
         set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_record.cpp)
@@ -35,7 +38,8 @@ function(kelvaro_add_version_record target source)
     add_custom_command(
         OUTPUT ${generated}
         COMMAND ${generator} ${kind} ${record_source} ${generated} ${icon_argument}
-        DEPENDS ${generator_depends} ${record_source} ${icon_argument}
+            ${manifest_argument}
+        DEPENDS ${generator_depends} ${record_source} ${icon_argument} ${manifest_argument}
         COMMENT "Version record of ${target}"
         VERBATIM COMMAND_EXPAND_LISTS)
     target_sources(${target} PRIVATE ${generated})

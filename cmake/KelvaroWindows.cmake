@@ -29,5 +29,17 @@ function(kelvaro_windows_program target)
     qt_import_plugins(${target} INCLUDE Qt6::QWindowsIntegrationPlugin)
 endfunction()
 
+# What a program declares to Windows (resources/kelvaro.manifest: the common controls 6, long
+# paths, Windows 10 and 11, per-monitor V2 awareness, asInvoker), in the resource script of its
+# version record (kelvaro_add_version_record), beside VERSIONINFO.
+# The windows platform of Qt is told, through the qt.conf built into the program, to leave the
+# awareness the manifest set (asked for it again, Windows refuses and Qt warns).
+function(kelvaro_add_program_manifest target)
+    set_target_properties(${target} PROPERTIES
+        KELVARO_PROGRAM_MANIFEST ${PROJECT_SOURCE_DIR}/resources/kelvaro.manifest)
+    qt_add_resources(${target} "${target}_qt_conf" PREFIX /qt/etc
+        BASE ${PROJECT_SOURCE_DIR}/resources FILES ${PROJECT_SOURCE_DIR}/resources/qt.conf)
+endfunction()
+
 # Resource scripts (the program's icon), compiled by windres.
 enable_language(RC)

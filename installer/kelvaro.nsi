@@ -20,11 +20,15 @@
 ; the text files the program reads (EULA_*.txt, HelpLink_*.txt).
 ;
 ; Silent use: /S, /LANGUAGE=english|danish (before /D=), /D=<folder> (last). Exit status:
-; 0 done, 1 cancelled, 2 failed, 3 Kelvaro was still running (nothing was changed),
+; 0 done, 1 cancelled, 2 failed (a file of the installation in use, or not written: the
+; installation is as it was), 3 Kelvaro was still running (nothing was changed),
 ; 4 an unknown /LANGUAGE.
 
 Unicode true
 Target amd64-unicode
+; What the setup program and the uninstaller declare to Windows, as the programs do.
+ManifestSupportedOS Win10
+ManifestLongPathAware true
 ManifestDPIAware true
 RequestExecutionLevel user
 ; The programs are alike in much (the same static Qt inside each): one solid stream with a
@@ -63,7 +67,20 @@ SetDateSave off
 ; How long a silent run waits for a running Kelvaro to end, in half seconds.
 !define CLOSE_WAIT_HALF_SECONDS 60
 
+; How long a silent run waits for a file of the installation that another program holds (a
+; virus scanner lets go within seconds, a running kelvaro-unlock.exe may not), in seconds.
+!define FILE_WAIT_SECONDS 15
+; Inside the installation's folder: the new files before they replace the old ones, and the
+; old ones until the new ones are all in place (or the files the uninstaller removes, until
+; all of them could be moved). Any of them left by a run that was cut off goes with the next.
+!define STAGED_NEW ".kelvaro-new"
+!define STAGED_OLD ".kelvaro-old"
+
 !define EXIT_PROGRAM_RUNNING 3
+
+; The name of the file of the installation that is in use or could not be moved, or "" (the
+; texts name it).
+Var KelvaroBusyFile
 !define EXIT_UNKNOWN_LANGUAGE 4
 
 Name "${KELVARO_PRODUCT_NAME}"
@@ -137,12 +154,17 @@ Function ${prefix}KelvaroWaitUntilClosed
     StrCpy $1 "${KELVARO_INSTANCE_MUTEX_PREFIX}$1"
     StrCpy $3 0
     ${Do}
-        ; SYNCHRONIZE is enough to learn that the mutex exists.
-        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w r1) p .r0'
+        ; SYNCHRONIZE is enough to learn that the mutex exists. A copy started with more rights
+        ; (as administrator) holds one this user may not open: "access denied" (5) is running.
+        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w r1) p .r0 ?e'
+        Pop $2
         ${If} $0 P= 0
+        ${AndIf} $2 != 5
             ${Break}
         ${EndIf}
-        System::Call 'kernel32::CloseHandle(p r0)'
+        ${If} $0 P<> 0
+            System::Call 'kernel32::CloseHandle(p r0)'
+        ${EndIf}
         ${If} ${Silent}
             ${If} $3 >= ${CLOSE_WAIT_HALF_SECONDS}
                 SetErrorLevel ${EXIT_PROGRAM_RUNNING}
@@ -165,6 +187,100 @@ FunctionEnd
 !macroend
 !insertmacro KELVARO_WAIT_UNTIL_CLOSED ""
 !insertmacro KELVARO_WAIT_UNTIL_CLOSED "un."
+
+; --- files in use --------------------------------------------------------------------------------
+
+; Their arguments: a folder, a name or wildcard pattern in it, and another folder.
+Var KelvaroFrom
+Var KelvaroPattern
+Var KelvaroTo
+
+!macro KELVARO_FILE_FUNCTIONS prefix
+; KelvaroFindBusy: KelvaroBusyFile is the first file matching KelvaroPattern in KelvaroFrom
+; that another process has open, or runs (opened alone, with the rights to replace and remove
+; it, it can be moved and deleted); else it stays as it was.
+Function ${prefix}KelvaroFindBusy
+    Push $0
+    Push $1
+    Push $2
+    FindFirst $0 $1 "$KelvaroFrom\$KelvaroPattern"
+    ${DoWhile} $1 != ""
+        ${If} $1 != "."
+        ${AndIf} $1 != ".."
+        ${AndIfNot} ${FileExists} "$KelvaroFrom\$1\*.*"
+            ; GENERIC_READ | GENERIC_WRITE | DELETE, no sharing, OPEN_EXISTING.
+            System::Call 'kernel32::CreateFileW(w "$KelvaroFrom\$1", i 0xC0010000, i 0, p 0, i 3, i 0x80, p 0) p .r2'
+            ${If} $2 P= -1
+                StrCpy $KelvaroBusyFile $1
+                ${Break}
+            ${EndIf}
+            System::Call 'kernel32::CloseHandle(p r2)'
+        ${EndIf}
+        FindNext $0 $1
+    ${Loop}
+    FindClose $0
+    Pop $2
+    Pop $1
+    Pop $0
+FunctionEnd
+
+; KelvaroMove: moves every file matching KelvaroPattern in KelvaroFrom into KelvaroTo (made
+; when missing), replacing nothing there. KelvaroBusyFile is the first that could not be moved,
+; which stays; else it stays as it was.
+Function ${prefix}KelvaroMove
+    Push $0
+    Push $1
+    CreateDirectory "$KelvaroTo"
+    ; One at a time, from a fresh search: the folder changes under it.
+    ${Do}
+        FindFirst $0 $1 "$KelvaroFrom\$KelvaroPattern"
+        ${DoWhile} $1 != ""
+            ${If} $1 != "."
+            ${AndIf} $1 != ".."
+            ${AndIfNot} ${FileExists} "$KelvaroFrom\$1\*.*"
+                ${Break}
+            ${EndIf}
+            FindNext $0 $1
+        ${Loop}
+        FindClose $0
+        ${If} $1 == ""
+            ${Break}
+        ${EndIf}
+        ClearErrors
+        Rename "$KelvaroFrom\$1" "$KelvaroTo\$1"
+        ${If} ${Errors}
+            StrCpy $KelvaroBusyFile $1
+            ${Break}
+        ${EndIf}
+    ${Loop}
+    Pop $1
+    Pop $0
+FunctionEnd
+
+; KelvaroWaitForFile: called while KelvaroBusyFile is in use. Silently it waits a second at a
+; time, up to FILE_WAIT_SECONDS in all (counted in $R9); interactively the user is asked to close
+; what holds it and choose Retry. Returns "retry" or "give up" on the stack.
+Function ${prefix}KelvaroWaitForFile
+    DetailPrint "$(KelvaroFileInUse)"
+    ${If} ${Silent}
+        ${If} $R9 >= ${FILE_WAIT_SECONDS}
+            Push "give up"
+            Return
+        ${EndIf}
+        IntOp $R9 $R9 + 1
+        Sleep 1000
+        Push "retry"
+    ${Else}
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(KelvaroFileInUseAsk)" IDRETRY retry
+        Push "give up"
+        Return
+        retry:
+        Push "retry"
+    ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro KELVARO_FILE_FUNCTIONS ""
+!insertmacro KELVARO_FILE_FUNCTIONS "un."
 
 ; --- install -------------------------------------------------------------------------------------
 
@@ -204,13 +320,102 @@ FunctionEnd
     File "${KELVARO_RESOURCES_DIR}\${pattern}"
 !macroend
 
+; KelvaroReplaceFiles: the new files staged in STAGED_NEW take the place of the installation's,
+; all of them or none. KelvaroBusyFile is "" when they did, else the file in use, and the
+; installation is as it was.
+Function KelvaroReplaceFiles
+    StrCpy $KelvaroBusyFile ""
+    ; Every file to be replaced, before any is touched.
+    Push $0
+    Push $1
+    FindFirst $0 $1 "$INSTDIR\${STAGED_NEW}\*"
+    ${Do}
+        ${If} $1 == ""
+        ${OrIf} $KelvaroBusyFile != ""
+            ${Break}
+        ${EndIf}
+        ${If} $1 != "."
+        ${AndIf} $1 != ".."
+            StrCpy $KelvaroFrom "$INSTDIR"
+            StrCpy $KelvaroPattern $1
+            Call KelvaroFindBusy
+        ${EndIf}
+        FindNext $0 $1
+    ${Loop}
+    FindClose $0
+    ; The old files aside, then the new ones in; should an old one not move after all, those
+    ; moved go back.
+    ${If} $KelvaroBusyFile == ""
+        FindFirst $0 $1 "$INSTDIR\${STAGED_NEW}\*"
+        ${Do}
+            ${If} $1 == ""
+            ${OrIf} $KelvaroBusyFile != ""
+                ${Break}
+            ${EndIf}
+            ${If} $1 != "."
+            ${AndIf} $1 != ".."
+            ${AndIf} ${FileExists} "$INSTDIR\$1"
+                StrCpy $KelvaroFrom "$INSTDIR"
+                StrCpy $KelvaroPattern $1
+                StrCpy $KelvaroTo "$INSTDIR\${STAGED_OLD}"
+                Call KelvaroMove
+            ${EndIf}
+            FindNext $0 $1
+        ${Loop}
+        FindClose $0
+        StrCpy $1 $KelvaroBusyFile
+        ${If} $KelvaroBusyFile != ""
+            StrCpy $KelvaroFrom "$INSTDIR\${STAGED_OLD}"
+            StrCpy $KelvaroTo "$INSTDIR"
+        ${Else}
+            StrCpy $KelvaroFrom "$INSTDIR\${STAGED_NEW}"
+            StrCpy $KelvaroTo "$INSTDIR"
+        ${EndIf}
+        StrCpy $KelvaroPattern "*"
+        Call KelvaroMove
+        ${If} $1 != ""
+            StrCpy $KelvaroBusyFile $1
+        ${EndIf}
+    ${EndIf}
+    Pop $1
+    Pop $0
+FunctionEnd
+
 Section "Kelvaro"
     Call KelvaroWaitUntilClosed
 
-    SetOutPath "$INSTDIR"
+    ; The new files first go beside the installation, where nothing holds them.
+    RMDir /r "$INSTDIR\${STAGED_NEW}"
+    RMDir /r "$INSTDIR\${STAGED_OLD}"
+    SetOutPath "$INSTDIR\${STAGED_NEW}"
+    ClearErrors
     !insertmacro KELVARO_FOR_EACH_PROGRAM KELVARO_INSTALL_PROGRAM
     !insertmacro KELVARO_FOR_EACH_TEXT_PATTERN KELVARO_INSTALL_TEXTS
-    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+    WriteUninstaller "$INSTDIR\${STAGED_NEW}\${UNINSTALLER}"
+    SetOutPath "$INSTDIR"
+    ${If} ${Errors}
+        RMDir /r "$INSTDIR\${STAGED_NEW}"
+        RMDir "$INSTDIR"
+        Abort "$(KelvaroNotWritten)"
+    ${EndIf}
+    StrCpy $R9 0
+    ${Do}
+        Call KelvaroReplaceFiles
+        ${If} $KelvaroBusyFile == ""
+            ${Break}
+        ${EndIf}
+        Call KelvaroWaitForFile
+        Pop $0
+        ${If} $0 != "retry"
+            RMDir /r "$INSTDIR\${STAGED_NEW}"
+            ; A first installation leaves no empty folder behind.
+            RMDir "$INSTDIR"
+            Abort "$(KelvaroNotInstalled)"
+        ${EndIf}
+    ${Loop}
+    ; What is left of the old files: nothing holds them (they could be moved), so they go.
+    RMDir /r "$INSTDIR\${STAGED_OLD}"
+    RMDir "$INSTDIR\${STAGED_NEW}"
 
     ; The program finds its texts by relative names: the shortcut starts it in its folder
     ; (CreateShortcut takes the output folder as the working folder).
@@ -250,20 +455,85 @@ Function un.onInit
     !insertmacro MUI_UNGETLANGUAGE
 FunctionEnd
 
-; A program's name or a text files' pattern.
-!macro KELVARO_REMOVE_FILES pattern
-    Delete "$INSTDIR\${pattern}"
+; A program's name or a text files' pattern, into KelvaroBusyFile when one is in use.
+!macro KELVARO_FIND_BUSY pattern
+    ${If} $KelvaroBusyFile == ""
+        StrCpy $KelvaroFrom "$INSTDIR"
+        StrCpy $KelvaroPattern "${pattern}"
+        Call un.KelvaroFindBusy
+    ${EndIf}
 !macroend
+
+; The same, moved aside into STAGED_OLD.
+!macro KELVARO_MOVE_ASIDE pattern
+    ${If} $KelvaroBusyFile == ""
+        StrCpy $KelvaroFrom "$INSTDIR"
+        StrCpy $KelvaroPattern "${pattern}"
+        StrCpy $KelvaroTo "$INSTDIR\${STAGED_OLD}"
+        Call un.KelvaroMove
+    ${EndIf}
+!macroend
+
+; The installation's own files, as the setup program wrote them; the uninstaller too, unless it
+; is the file running now (_?=, in place).
+!macro KELVARO_FOR_EACH_INSTALLED_FILE MACRO
+    !insertmacro KELVARO_FOR_EACH_PROGRAM ${MACRO}
+    !insertmacro KELVARO_FOR_EACH_TEXT_PATTERN ${MACRO}
+    ${If} $KelvaroInPlace != 1
+        !insertmacro ${MACRO} "${UNINSTALLER}"
+    ${EndIf}
+!macroend
+Var KelvaroInPlace
+
+; un.KelvaroRemoveFiles: removes the installation's files, all of them or none. KelvaroBusyFile
+; is "" when they went, else the file in use, and every file is still in its place.
+Function un.KelvaroRemoveFiles
+    StrCpy $KelvaroBusyFile ""
+    !insertmacro KELVARO_FOR_EACH_INSTALLED_FILE KELVARO_FIND_BUSY
+    !insertmacro KELVARO_FOR_EACH_INSTALLED_FILE KELVARO_MOVE_ASIDE
+    ${If} $KelvaroBusyFile != ""
+        Push $KelvaroBusyFile
+        StrCpy $KelvaroFrom "$INSTDIR\${STAGED_OLD}"
+        StrCpy $KelvaroPattern "*"
+        StrCpy $KelvaroTo "$INSTDIR"
+        Call un.KelvaroMove
+        Pop $KelvaroBusyFile
+        RMDir "$INSTDIR\${STAGED_OLD}"
+        Return
+    ${EndIf}
+    RMDir /r "$INSTDIR\${STAGED_OLD}"
+FunctionEnd
 
 Section "Uninstall"
     Call un.KelvaroWaitUntilClosed
 
+    ; Run in place (_?=), the uninstaller cannot remove its own file while it runs.
+    StrCpy $KelvaroInPlace 0
+    ${If} $EXEDIR == $INSTDIR
+        StrCpy $KelvaroInPlace 1
+    ${EndIf}
+    RMDir /r "$INSTDIR\${STAGED_NEW}"
+    StrCpy $R9 0
+    ${Do}
+        Call un.KelvaroRemoveFiles
+        ${If} $KelvaroBusyFile == ""
+            ${Break}
+        ${EndIf}
+        Call un.KelvaroWaitForFile
+        Pop $0
+        ${If} $0 != "retry"
+            Abort "$(KelvaroNotRemoved)"
+        ${EndIf}
+    ${Loop}
     Delete "${SHORTCUT}"
-    !insertmacro KELVARO_FOR_EACH_PROGRAM KELVARO_REMOVE_FILES
-    !insertmacro KELVARO_FOR_EACH_TEXT_PATTERN KELVARO_REMOVE_FILES
-    Delete "$INSTDIR\${UNINSTALLER}"
-    ; Only when empty: the folder may hold what the user put there.
-    RMDir "$INSTDIR"
+    ${If} $KelvaroInPlace == 1
+        ; Removed when the system next starts, where it allows that; the folder with it.
+        Delete /REBOOTOK "$INSTDIR\${UNINSTALLER}"
+        RMDir /REBOOTOK "$INSTDIR"
+    ${Else}
+        ; Only when empty: the folder may hold what the user put there.
+        RMDir "$INSTDIR"
+    ${EndIf}
 
     ; The user's LastDirectory stays, and with it the keys that hold it.
     DeleteRegValue HKCU "${SETTINGS_KEY}" "InstallLanguage"

@@ -61,10 +61,12 @@ int main(int argc, char **argv)
         // whatever is still under way behind it.
         window.hide();
         lock.reset();
-        applicationWindow.reset();
         QGuiApplication::sync();
         frmRelicorMain = nullptr;
     }
+    // The application window owns the main window on Windows, and goes only after it.
+    applicationWindow.reset();
+    QGuiApplication::sync();
     // The window has gone and with it every exchange it started; what the system cannot
     // interrupt (a name lookup) runs out before the program's globals go. Should one still not
     // have ended, the process ends without them.

@@ -7,6 +7,12 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace {
 
 QString decode(QStringConverter::Encoding encoding, QByteArrayView bytes)
@@ -73,6 +79,34 @@ QString resolveFileName(const QString &FileName)
     return FileName;
 }
 
+// Opens the file for reading while others may read it too but not write it: a text that another
+// program holds open for writing is not read half-written, its load fails. Windows keeps that
+// rule; other systems have no such sharing and read the file as it stands.
+bool openSharingReadOnly(QFile &file)
+{
+#ifdef Q_OS_WIN
+    const QString path = QDir::toNativeSeparators(file.fileName());
+    const HANDLE handle =
+        ::CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_READ,
+                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const int descriptor =
+        ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (descriptor == -1) {
+        ::CloseHandle(handle);
+        return false;
+    }
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::_close(descriptor);
+        return false;
+    }
+    return true;
+#else
+    return file.open(QIODevice::ReadOnly);
+#endif
+}
+
 } // namespace
 
 bool LoadText(const QString &FileName, QStringList &Container)
@@ -80,7 +114,7 @@ bool LoadText(const QString &FileName, QStringList &Container)
     if (FileName.isEmpty())
         return false;
     QFile file(resolveFileName(FileName));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openSharingReadOnly(file))
         return false;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -78,8 +78,19 @@ Win32ApplicationWindow::~Win32ApplicationWindow()
         qGuiApp->removeEventFilter(this);
     if (currentInstance == this)
         currentInstance = nullptr;
-    if (m_window)
+    if (m_window) {
+        // Windows destroys the windows a window owns with it, behind the toolkit's back: a main
+        // window still here is let go first and keeps its handle.
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND window, LPARAM owner) -> BOOL {
+                if (::GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner))
+                    ::SetWindowLongPtrW(window, GWLP_HWNDPARENT, 0);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(m_window));
         ::DestroyWindow(m_window);
+    }
 }
 
 Win32ApplicationWindow *Win32ApplicationWindow::instance()

@@ -1,8 +1,9 @@
 // kelvaro-version-record: turns a version-record source into build inputs.
 //
 //   kelvaro-version-record cpp <source.json> <out.cpp>   the record as an ELF section
-//   kelvaro-version-record rc  <source.json> <out.rc> [<icon.ico>]
-//                                   a VERSIONINFO resource script, with the program's icon
+//   kelvaro-version-record rc  <source.json> <out.rc> [<icon.ico>] [<program.manifest>]
+//                                   a VERSIONINFO resource script, with the program's icon and
+//                                   its application manifest
 #include "version/VersionRecord.h"
 #include "version/VersionRecordSource.h"
 
@@ -37,22 +38,35 @@ QByteArray sectionSource(const QByteArray &record, const QString &origin)
     return out;
 }
 
-// The resource statement of the program's icon; the path as a resource-compiler string.
-QByteArray iconStatement(const QString &iconPath)
+// A path as a resource-compiler string.
+QByteArray resourcePath(const QString &path)
 {
-    QByteArray path = QFile::encodeName(iconPath);
-    path.replace("\\", "\\\\").replace("\"", "\"\"");
-    return "\n// The program's icon: the first icon group, which the shell shows.\n1 ICON \"" +
-           path + "\"\n";
+    QByteArray bytes = QFile::encodeName(path);
+    bytes.replace("\\", "\\\\").replace("\"", "\"\"");
+    return '"' + bytes + '"';
+}
+
+// The resource statement of a file the script names: the program's icon (.ico) or its
+// application manifest (.manifest); empty for any other kind.
+QByteArray fileStatement(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive))
+        return "\n// The program's icon: the first icon group, which the shell shows.\n1 ICON " +
+               resourcePath(path) + '\n';
+    if (path.endsWith(QLatin1String(".manifest"), Qt::CaseInsensitive))
+        // RT_MANIFEST (24), CREATEPROCESS_MANIFEST_RESOURCE_ID (1): what the loader reads.
+        return "\n// The program's application manifest, read when the process starts.\n1 24 " +
+               resourcePath(path) + '\n';
+    return {};
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 4 && !(argc == 5 && qstrcmp(argv[1], "rc") == 0))
-        return fail(QStringLiteral(
-            "usage: kelvaro-version-record cpp|rc <source.json> <output> [<icon.ico> with rc]"));
+    if (argc < 4 || (argc > 4 && qstrcmp(argv[1], "rc") != 0) || argc > 6)
+        return fail(QStringLiteral("usage: kelvaro-version-record cpp|rc <source.json> <output> "
+                                   "[<icon.ico>] [<program.manifest>] (the last two with rc)"));
     const QByteArray mode = argv[1];
     const QString sourcePath = QFile::decodeName(argv[2]);
     const QString outputPath = QFile::decodeName(argv[3]);
@@ -74,8 +88,15 @@ int main(int argc, char **argv)
         output = sectionSource(*record, sourcePath);
     } else if (mode == "rc") {
         output = VersionRecordToResourceScript(*source);
-        if (argc == 5)
-            output += iconStatement(QFile::decodeName(argv[4]));
+        for (int i = 4; i < argc; ++i) {
+            const QString path = QFile::decodeName(argv[i]);
+            const QByteArray statement = fileStatement(path);
+            if (statement.isEmpty())
+                return fail(QStringLiteral("%1 is neither an icon (.ico) nor a manifest "
+                                           "(.manifest)")
+                                .arg(path));
+            output += statement;
+        }
     } else {
         return fail(QStringLiteral("unknown output kind %1").arg(QString::fromLocal8Bit(mode)));
     }

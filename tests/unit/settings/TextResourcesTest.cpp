@@ -252,6 +252,32 @@ TEST_F(InWorkDir, UnreadableFileFails)
     EXPECT_FALSE(LoadText("EULA_english.txt", lines));
 }
 
+// The texts are read sharing reading only: one that another program holds open for writing
+// fails to load (it may be half-written), one held for reading loads.
+TEST_F(InWorkDir, AFileHeldOpenForWritingFailsToLoad)
+{
+#ifdef Q_OS_WIN
+    writeBytes("EULA_english.txt", "agreement");
+    QStringList lines{"keep"};
+    {
+        QFile reader("EULA_english.txt");
+        ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(LoadText("EULA_english.txt", lines));
+        EXPECT_EQ(lines, QStringList{"agreement"});
+    }
+    lines = QStringList{"keep"};
+    {
+        QFile writer("EULA_english.txt");
+        ASSERT_TRUE(writer.open(QIODevice::Append));
+        EXPECT_FALSE(LoadText("EULA_english.txt", lines));
+        EXPECT_EQ(lines, QStringList{"keep"});
+    }
+    EXPECT_TRUE(LoadText("EULA_english.txt", lines));
+#else
+    GTEST_SKIP() << "only Windows lets a reader forbid others to write";
+#endif
+}
+
 TEST_F(InWorkDir, RelativeNameIsTheWorkingDirectoryNotTheProgramFolder)
 {
     // The file lies beside the test program, but not in the working directory.

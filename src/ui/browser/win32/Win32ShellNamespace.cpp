@@ -400,8 +400,10 @@ public:
                                          IID_IContextMenu, nullptr, FMenu.put())))
             return;
         FHandle = ::CreatePopupMenu();
-        if (FHandle &&
-            FAILED(FMenu->QueryContextMenu(FHandle, 0, FirstCommand, LastCommand, CMF_NORMAL))) {
+        // Rename where the items allow it (the shell asks them); the view that shows the item
+        // renames it.
+        if (FHandle && FAILED(FMenu->QueryContextMenu(FHandle, 0, FirstCommand, LastCommand,
+                                                      CMF_NORMAL | CMF_CANRENAME))) {
             ::DestroyMenu(FHandle);
             FHandle = nullptr;
         }

@@ -96,8 +96,9 @@ class Win32DocumentShareTable : public Win32DocumentTest,
                                 public ::testing::WithParamInterface<ShareCase>
 {};
 
-// Documents are opened with GENERIC_READ, sharing reading and writing: a program that writes
-// to a document does not keep it from being read, one that forbids others to read does.
+// Documents are opened with GENERIC_READ, sharing reading, writing and deleting: a program that
+// writes to a document or is about to remove it (Explorer's Delete) does not keep it from being
+// read, one that forbids others to read does.
 TEST_P(Win32DocumentShareTable, OpensBesideOtherProgramsByTheirShareMode)
 {
     const ShareCase &c = GetParam();
@@ -122,19 +123,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ShareCase{"ReaderSharingRead", GENERIC_READ, FILE_SHARE_READ, true},
                       ShareCase{"ReaderWriterSharingBoth", GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+                      ShareCase{"RemoverSharingAll", DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+                      ShareCase{"RemoverSharingNothing", DELETE, 0, false},
                       ShareCase{"WriterSharingNothing", GENERIC_WRITE, 0, false},
                       ShareCase{"ReaderSharingOnlyWrite", GENERIC_READ, FILE_SHARE_WRITE, false},
                       ShareCase{"ReaderSharingOnlyDelete", GENERIC_READ, FILE_SHARE_DELETE, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Win32DocumentTest, AnOpenDocumentStaysWritableButCannotBeRemoved)
+// A large document that is being listed can still be deleted or moved in Explorer; the open
+// handle reads on to the end the file had.
+TEST_F(Win32DocumentTest, AnOpenDocumentStaysWritableAndCanBeRemoved)
 {
     const QString path = write("open.pdf", "content");
     const std::unique_ptr<DocumentFile> file = OpenDocumentFile(path);
     ASSERT_TRUE(file);
-    const OtherHandle writer(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    EXPECT_NE(writer.handle, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(::DeleteFileW(wide(path)));
+    {
+        const OtherHandle writer(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        EXPECT_NE(writer.handle, INVALID_HANDLE_VALUE);
+    }
+    const QString moved = QDir::toNativeSeparators(dir.filePath("moved.pdf"));
+    EXPECT_TRUE(::MoveFileW(wide(path), wide(moved))) << ::GetLastError();
+    EXPECT_TRUE(::DeleteFileW(wide(moved))) << ::GetLastError();
+    EXPECT_EQ(readAll(*file), QByteArray("content"));
 }
 
 TEST_F(Win32DocumentTest, RefusesWhatIsNoFileOnDisk)

@@ -220,6 +220,29 @@ TEST(Win32ApplicationWindow, OwnsTheMainWindowWhichKeepsItsTaskbarButton)
     EXPECT_FALSE(::GetWindowLongPtrW(nativeWindow(about), GWL_EXSTYLE) & WS_EX_APPWINDOW);
 }
 
+// The main window is destroyed by its toolkit, never by Windows with its owner: when the
+// application window goes first, the main window keeps its handle and still answers.
+TEST(Win32ApplicationWindow, TheMainWindowKeepsItsHandleWhenTheApplicationWindowGoes)
+{
+    auto application = std::make_unique<Win32ApplicationWindow>(unique("Kelvaro-"));
+    QWidget main;
+    main.resize(300, 200);
+    main.show();
+    processEvents();
+    const HWND mainWindow = nativeWindow(main);
+    ASSERT_EQ(::GetWindow(mainWindow, GW_OWNER), application->handle());
+
+    application.reset();
+    processEvents();
+    EXPECT_TRUE(::IsWindow(mainWindow));
+    EXPECT_EQ(nativeWindow(main), mainWindow);
+    EXPECT_TRUE(::IsWindowVisible(mainWindow));
+    main.hide();
+    processEvents();
+    EXPECT_TRUE(::IsWindow(mainWindow));
+    EXPECT_FALSE(::IsWindowVisible(mainWindow));
+}
+
 TEST(Win32ApplicationWindow, ComesToTheFrontWhenAnotherCopyAsks)
 {
     Win32ApplicationWindow application(unique("Kelvaro-"));
