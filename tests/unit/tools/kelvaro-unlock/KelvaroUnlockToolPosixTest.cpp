@@ -74,15 +74,6 @@ TEST_F(KelvaroUnlockTool, NameThatIsNotUtf8IsUnlockedLikeAnyOther)
     EXPECT_EQ(server.connectionCount(), 2);
 }
 
-// The shell's printf format that makes bytes, for names that no QString passes to a program.
-QString OctalEscapes(const QByteArray &bytes)
-{
-    QString format;
-    for (const char byte : bytes)
-        format += QStringLiteral("\\%1").arg(static_cast<unsigned char>(byte), 3, 8, u'0');
-    return format;
-}
-
 // From a working folder whose own name is not UTF-8, a document named relative and a folder named
 // relative, both with names that are not UTF-8 either, are read by their bytes ("cd d\xE9 &&
 // kelvaro-unlock r\xE9.pdf s\xE9/").
@@ -104,7 +95,8 @@ TEST_F(KelvaroUnlockTool, RelativeNamesFromAWorkingFolderThatIsNotUtf8AreReadByT
     const QString script =
         QStringLiteral("cd \"$(printf '%1')\" && exec \"$0\" --dry-run "
                        "\"$(printf '%2')\" \"$(printf '%3')/\"")
-            .arg(OctalEscapes(base + "/d\xE9"), OctalEscapes("r\xE9.pdf"), OctalEscapes("s\xE9"));
+            .arg(RawNameFile::PrintfFormat(base + "/d\xE9"), RawNameFile::PrintfFormat("r\xE9.pdf"),
+                 RawNameFile::PrintfFormat("s\xE9"));
     const ToolRun run =
         runProgram(u"/bin/sh"_qs, {u"-c"_qs, script, QStringLiteral(KELVARO_UNLOCK_BINARY)});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
