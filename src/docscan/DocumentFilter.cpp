@@ -76,11 +76,14 @@ std::optional<QStringList> ListMarkedDocuments(const DocumentFolder &folder, con
     if (!names)
         return std::nullopt;
 
-    const QDir base(dir);
+    // The folder's own name keeps its bytes too, also when it is given relative.
+    QString base = AbsoluteDocumentPath(dir);
+    if (!base.endsWith(u'/'))
+        base += u'/';
     QStringList paths;
     paths.reserve(names->size());
     for (const QString &name : *names)
-        paths.append(base.absoluteFilePath(name));
+        paths.append(base + name);
 
     // Smallest first; a file whose size cannot be read goes last.
     std::vector<std::pair<qint64, qsizetype>> bySize;

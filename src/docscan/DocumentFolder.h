@@ -15,6 +15,9 @@ struct DocumentFileFacts
     bool isFolder = false;
     qint64 size = 0;
     QDateTime modified;
+    // Invalid where the file system does not tell.
+    QDateTime created;
+    QDateTime accessed;
 };
 
 // Folders as the document listing sees them: their files, what a file's entry tells, and the
@@ -56,12 +59,27 @@ public:
 // The folders of the platform this program runs on.
 const DocumentFolder &PlatformDocumentFolder();
 
-// What to show of a name or path handed out by a DocumentFolder: the name itself, with each byte
-// that was not valid in the system's encoding shown as the character it is in the system's code
-// page (SystemCodePage: Windows-1252 here, the encoding of such names on the disks they come
-// from), so "\xC5rsrapport.pdf" reads "Årsrapport.pdf". For display only: the result may open
-// another file, or none.
+// What to show of a name or path handed out by a DocumentFolder, or of a line of text that holds
+// one: the text itself, with each byte that was not valid in the system's encoding shown as the
+// escape "\xhh" (two lower-case hexadecimal digits), as the command-line tools print it, so that
+// the Latin-1 "\xC5rsrapport.pdf" reads "\xc5rsrapport.pdf" and is never taken for its UTF-8
+// twin "Årsrapport.pdf". For display only: the result may open another file, or none.
 QString ReadableFileName(const QString &nameOrPath);
+
+// path made absolute as this seam names files: a relative path is taken from the working folder,
+// whose own name keeps its bytes too (Qt's paths would turn a byte that is not valid in the
+// system's encoding into another character), and "." and ".." are resolved by name. Empty for
+// an empty path.
+QString AbsoluteDocumentPath(const QString &path);
+
+// Renames the file or folder from to to, both named as this seam names files. Never replaces
+// anything that is at to. False when it could not be done.
+bool RenameDocumentFile(const QString &from, const QString &to);
+
+// Whether Qt's own file functions (QFile, QFileInfo ...) reach the file path names: false for a
+// name with a byte that is not valid in the system's encoding, which Qt would turn into another
+// character, and so name another file or none.
+bool QtReachesDocumentPath(const QString &path);
 
 // The program's command-line arguments after the program's name, a file named there named as this
 // seam names files, so that it opens as the same file.

@@ -12,6 +12,12 @@
 // kept, so the text reads back unambiguously. Shared by the command-line tools.
 QString EscapeControlCharacters(const QString &text);
 
+// The text EscapeControlCharacters made escaped from: each of its escapes turned back, "\\xhh"
+// above ASCII into the byte of a file name that was not valid in the system's encoding. A
+// backslash that starts none of them is kept. For a name the user edited in its escaped form:
+// what the user left alone keeps its bytes.
+QString UnescapeControlCharacters(const QString &escaped);
+
 // A path as the platform writes it (QDir::toNativeSeparators: "\\" between the names on
 // Windows, "/" elsewhere), each name escaped as EscapeControlCharacters does, the separators
 // kept as they are: a Windows name never holds a backslash, so there each one separates two

@@ -96,11 +96,11 @@ public:
         if (folder != m_folders.end()) {
             for (const Entry &entry : folder->second) {
                 if (entry.name == name)
-                    return DocumentFileFacts{!entry.regular, entry.size, {}};
+                    return DocumentFileFacts{!entry.regular, entry.size, {}, {}, {}};
             }
         }
         if (m_folders.count(path))
-            return DocumentFileFacts{true, 0, {}};
+            return DocumentFileFacts{true, 0, {}, {}, {}};
         return std::nullopt;
     }
 

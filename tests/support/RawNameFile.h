@@ -33,15 +33,21 @@ public:
     // its bytes: a QProcess passes only text, so printf makes the bytes from octal escapes.
     QStringList shellArguments(const QString &program, const QStringList &arguments = {}) const
     {
-        QString format;
-        for (const char byte : m_path)
-            format += QStringLiteral("\\%1").arg(static_cast<unsigned char>(byte), 3, 8,
-                                                 QLatin1Char('0'));
+        const QString format = PrintfFormat(m_path);
         return QStringList{
                    QStringLiteral("-c"),
                    QStringLiteral("p=$1; shift; exec \"$p\" \"$@\" \"$(printf '%1')\"").arg(format),
                    QStringLiteral("sh"), program} +
                arguments;
+    }
+    // The format for the shell's printf that prints bytes, whatever they are: octal escapes.
+    static QString PrintfFormat(const QByteArray &bytes)
+    {
+        QString format;
+        for (const char byte : bytes)
+            format += QStringLiteral("\\%1").arg(static_cast<unsigned char>(byte), 3, 8,
+                                                 QLatin1Char('0'));
+        return format;
     }
     // The full path's bytes.
     const QByteArray &path() const { return m_path; }

@@ -20,8 +20,13 @@ int main(int argc, char **argv)
     // The state folder (where the programs keep their log) is a scratch folder of this run's
     // own, whatever the environment says, so that no test and no program a test starts writes
     // into the user's own. It lies in the build folder and goes when the run ends.
-    QDir().mkpath(QStringLiteral(KELVARO_TEST_STATE_DIR));
-    const QTemporaryDir state(QStringLiteral(KELVARO_TEST_STATE_DIR "/state-XXXXXX"));
+    // A case run again as another account (support/UnprivilegedAccount.h) is given a state
+    // folder of its own, as it cannot write into the build folder.
+    const bool givenState = qEnvironmentVariableIsSet("KELVARO_TEST_UNPRIVILEGED_CHILD");
+    if (!givenState)
+        QDir().mkpath(QStringLiteral(KELVARO_TEST_STATE_DIR));
+    const QTemporaryDir state(givenState ? QDir::tempPath() + QStringLiteral("/state-XXXXXX")
+                                         : QStringLiteral(KELVARO_TEST_STATE_DIR "/state-XXXXXX"));
     qputenv(
         KELVARO_TEST_STATE_VARIABLE,
         QFile::encodeName(state.isValid() ? state.path() : QStringLiteral(KELVARO_TEST_STATE_DIR)));

@@ -16,7 +16,6 @@
 #include "version/TVersionInfo.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QStringList>
 #include <QThread>
 
@@ -149,7 +148,7 @@ std::optional<QStringList> collectDocuments(const QStringList &paths, QString &e
                     QLatin1String("cannot read the file ") + path + QLatin1String(": ") + reason;
                 return std::nullopt;
             }
-            documents.append(QFileInfo(path).absoluteFilePath());
+            documents.append(AbsoluteDocumentPath(path));
             continue;
         }
         QString reason;

@@ -2,10 +2,16 @@
 
 #include "docscan/posix/PosixFileNames.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +25,11 @@ std::nullopt_t failure(int code, QString *error)
 bool isCancelled(const std::atomic<bool> *cancel)
 {
     return cancel && cancel->load(std::memory_order_relaxed);
+}
+
+QDateTime dateTime(const timespec &time)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000);
 }
 
 } // namespace
@@ -80,10 +91,16 @@ std::optional<DocumentFileFacts> PosixDocumentFolder::facts(const QString &path)
     struct stat st;
     if (bytes.isEmpty() || ::stat(bytes.constData(), &st) != 0)
         return std::nullopt;
-    const qint64 modifiedMs =
-        qint64(st.st_mtim.tv_sec) * 1000 + qint64(st.st_mtim.tv_nsec) / 1000000;
-    return DocumentFileFacts{S_ISDIR(st.st_mode), qint64(st.st_size),
-                             QDateTime::fromMSecsSinceEpoch(modifiedMs)};
+    DocumentFileFacts facts{
+        S_ISDIR(st.st_mode), qint64(st.st_size), dateTime(st.st_mtim), {}, dateTime(st.st_atim)};
+    // The birth time, where the file system keeps one.
+    struct statx extended
+    {};
+    if (::statx(AT_FDCWD, bytes.constData(), 0, STATX_BTIME, &extended) == 0 &&
+        (extended.stx_mask & STATX_BTIME) != 0)
+        facts.created = QDateTime::fromMSecsSinceEpoch(qint64(extended.stx_btime.tv_sec) * 1000 +
+                                                       extended.stx_btime.tv_nsec / 1000000);
+    return facts;
 }
 
 qsizetype PosixDocumentFolder::fileNameStart(QStringView path) const
@@ -103,4 +120,45 @@ QStringList DocumentArguments(int argc, const char *const *argv)
     for (int i = 1; i < argc; ++i)
         arguments.append(DecodePosixFileName(argv[i]));
     return arguments;
+}
+
+QString AbsoluteDocumentPath(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    if (path.startsWith(u'/'))
+        return QDir::cleanPath(path);
+    // The working folder by its bytes: Qt's own would lose a byte that is not UTF-8.
+    char *working = ::getcwd(nullptr, 0);
+    if (!working)
+        return QDir::cleanPath(path);
+    const QString base = DecodePosixFileName(working);
+    ::free(working);
+    return QDir::cleanPath(base + u'/' + path);
+}
+
+bool RenameDocumentFile(const QString &from, const QString &to)
+{
+    const QByteArray source = EncodePosixFileName(from);
+    const QByteArray target = EncodePosixFileName(to);
+    if (source.isEmpty() || target.isEmpty())
+        return false;
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a hard link cannot replace anything either.
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    if (::unlink(source.constData()) != 0) {
+        ::unlink(target.constData());
+        return false;
+    }
+    return true;
+}
+
+bool QtReachesDocumentPath(const QString &path)
+{
+    return QFile::encodeName(path) == EncodePosixFileName(path);
 }

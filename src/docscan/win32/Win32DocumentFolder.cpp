@@ -69,12 +69,14 @@ std::optional<DocumentFileFacts> Win32DocumentFolder::facts(const QString &path)
     if (path.isEmpty() || !::GetFileAttributesExW(wide(path), GetFileExInfoStandard, &data))
         return std::nullopt;
     // FILETIME counts 100 ns from 1601-01-01; the Unix epoch is 11644473600 s later.
-    const qint64 ticks = (qint64(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                         qint64(data.ftLastWriteTime.dwLowDateTime);
-    const qint64 modifiedMs = ticks / 10000 - Q_INT64_C(11644473600000);
+    const auto dateTime = [](const FILETIME &time) {
+        const qint64 ticks = (qint64(time.dwHighDateTime) << 32) | qint64(time.dwLowDateTime);
+        return QDateTime::fromMSecsSinceEpoch(ticks / 10000 - Q_INT64_C(11644473600000));
+    };
     return DocumentFileFacts{(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                              (qint64(data.nFileSizeHigh) << 32) | qint64(data.nFileSizeLow),
-                             QDateTime::fromMSecsSinceEpoch(modifiedMs)};
+                             dateTime(data.ftLastWriteTime), dateTime(data.ftCreationTime),
+                             dateTime(data.ftLastAccessTime)};
 }
 
 qsizetype Win32DocumentFolder::fileNameStart(QStringView path) const

@@ -1,10 +1,12 @@
 #include "platform/posix/PosixDesktopServices.h"
 
+#include "docscan/DocumentFolder.h"
+#include "docscan/posix/PosixFileNames.h"
 #include "platform/PlatformLog.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFileInfo>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -48,16 +50,23 @@ bool PosixDesktopServices::openPath(const QString &path, WId)
 {
     if (path.isEmpty())
         return false;
-    // Absolute, so it starts with "/" and is never taken for an option.
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    // Absolute, so it starts with "/" and is never taken for an option; by the name's own bytes
+    // (Qt's paths would turn a byte that is not UTF-8 into another character, and so name
+    // another file or none).
+    const QByteArray absolute = EncodePosixFileName(AbsoluteDocumentPath(path));
+    const QUrl url = QUrl::fromEncoded("file://" + absolute.toPercentEncoding("/"));
     if (FOpener.isEmpty()) {
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(absolute))) {
+        if (!QDesktopServices::openUrl(url)) {
             qCWarning(lcDesktop).noquote() << "the desktop did not open a local file or folder";
             return false;
         }
         return true;
     }
-    return open(absolute, QStringLiteral("a local file or folder"));
+    // The opener's argument is text: the path where it spells the bytes, else the file URL,
+    // which names any bytes.
+    const QString text = QFile::decodeName(absolute);
+    return open(QFile::encodeName(text) == absolute ? text : QString::fromLatin1(url.toEncoded()),
+                QStringLiteral("a local file or folder"));
 }
 
 bool PosixDesktopServices::open(const QString &argument, const QString &named)

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -43,22 +44,55 @@ bool PrintableToken(const QByteArray &token)
 } // namespace
 
 QString PosixInstanceLock::LockFolder(const QString &runtimeDir, const QString &temporaryDir,
-                                      uint uid)
+                                      const QString &stateDir, uint uid)
 {
-    if (!runtimeDir.isEmpty())
-        return QDir::cleanPath(runtimeDir);
-    if (temporaryDir.isEmpty())
-        return {};
-    const QString folder = QDir::cleanPath(temporaryDir + QStringLiteral("/kelvaro-%1").arg(uid));
-    // Made private from the start; one that is there already is checked before it is used.
-    if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0 && errno != EEXIST)
-        return {};
-    return folder;
+    if (!runtimeDir.isEmpty()) {
+        const QString folder = QDir::cleanPath(runtimeDir);
+        if (IsPrivateFolder(folder))
+            return folder;
+        qCWarning(lcGuard) << "the runtime folder is not the user's own and closed to others; "
+                              "the lock goes into a private folder of the program's own";
+    }
+    if (!temporaryDir.isEmpty()) {
+        const QString folder =
+            QDir::cleanPath(temporaryDir + QStringLiteral("/kelvaro-%1").arg(uid));
+        // Made private from the start; one that is there already is checked before it is used.
+        if (MakePrivateFolder(folder))
+            return folder;
+    }
+    if (!stateDir.isEmpty()) {
+        QString host = QSysInfo::machineHostName();
+        host.replace(QLatin1Char('/'), QLatin1Char('_'));
+        if (host.isEmpty())
+            host = QStringLiteral("localhost");
+        const QString folder = QDir::cleanPath(stateDir + QStringLiteral("/lock-") + host);
+        QDir().mkpath(QDir::cleanPath(stateDir));
+        if (MakePrivateFolder(folder))
+            return folder;
+    }
+    return {};
 }
 
 QString PosixInstanceLock::LockFolderForThisUser()
 {
-    return LockFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), geteuid());
+    QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
+    if (stateHome.isEmpty() && !QDir::homePath().isEmpty())
+        stateHome = QDir::homePath() + QStringLiteral("/.local/state");
+    const QString stateDir =
+        stateHome.isEmpty() ? QString() : stateHome + QStringLiteral("/Quorvane/Relicor");
+    return LockFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), stateDir,
+                      geteuid());
+}
+
+bool PosixInstanceLock::MakePrivateFolder(const QString &path)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return false;
+    if (IsPrivateFolder(path))
+        return true;
+    qCWarning(lcGuard) << "a folder for the lock is there already but is not the user's own and "
+                          "closed to others; it is left alone";
+    return false;
 }
 
 bool PosixInstanceLock::IsPrivateFolder(const QString &path)

@@ -12,7 +12,7 @@
 // the lock is the decision, so of any number of copies started at once exactly one gets it, and
 // the kernel frees it when its holder ends however it ends. Nobody else can take or hold it:
 // the folder is checked to be a real folder of this user's, closed to everybody else, before
-// anything in it is used; a folder that fails the check leaves the lock unavailable.
+// anything in it is used (LockFolder says where the lock goes when the session's folder fails it).
 //
 // The holder listens on the local socket "<program>.socket" beside the lock for later copies'
 // requests to come to the front; a later copy connects to it to ask. Only the holder of the lock
@@ -33,15 +33,29 @@ public:
     // The longest request line the holder reads; an activation token is far shorter.
     static constexpr qsizetype MaxRequestBytes = 4096;
 
-    // The folder of the lock: the runtime folder (XDG_RUNTIME_DIR) when one is given, else the
-    // private folder "kelvaro-<uid>" in the temporary folder, which is made (mode 0700) when it
-    // is missing. Empty when there is none to be had.
-    static QString LockFolder(const QString &runtimeDir, const QString &temporaryDir, uint uid);
-    // LockFolder for this process: $XDG_RUNTIME_DIR, the temporary folder and the effective user.
+    // The folder of the lock: the first of these that is a folder of this user's own, closed to
+    // everybody else (IsPrivateFolder), so that nobody else can take, hold or answer for the lock:
+    //  - the runtime folder (XDG_RUNTIME_DIR), when one is given;
+    //  - "kelvaro-<uid>" in the temporary folder, made (mode 0700) when missing;
+    //  - "lock-<host>" in the program's own state folder (stateDir), made (mode 0700, with the
+    //    folders above it) when missing: another account may have made the one in the temporary
+    //    folder first, or left it open, and none can make a folder in this user's home. The host
+    //    is in its name because a home may be shared by several machines.
+    // Every start of the same user and host finds the same folder, also two that start at the
+    // same moment: each folder is made by one atomic mkdir and then checked, never replaced.
+    // Empty when none of them is private.
+    static QString LockFolder(const QString &runtimeDir, const QString &temporaryDir,
+                              const QString &stateDir, uint uid);
+    // LockFolder for this process: $XDG_RUNTIME_DIR, the temporary folder, the state folder
+    // (${XDG_STATE_HOME:-~/.local/state}/Quorvane/Relicor, where the program keeps its log) and
+    // the effective user.
     static QString LockFolderForThisUser();
     // Whether path names a folder of this effective user's own that nobody else may enter or
     // change: not a symbolic link, owned by the user, no permission for group or others.
     static bool IsPrivateFolder(const QString &path);
+    // Makes the folder path (mode 0700) unless something is there already; true when path is then
+    // a private folder (IsPrivateFolder). What another account put there is left alone.
+    static bool MakePrivateFolder(const QString &path);
 
     // A request to come to the front, with the desktop's activation token (may be empty), and
     // its reading; false for anything that is not such a request. A token with anything but

@@ -488,8 +488,11 @@ void DocumentBrowser::moveSelectionToTrash()
     const QStringList selected = selectedPaths();
     if (selected.isEmpty())
         return;
-    for (const QString &path : selected)
-        QFile::moveToTrash(path);
+    for (const QString &path : selected) {
+        // The trash is Qt's, which would move another file, or none: such a file stays.
+        if (QtReachesDocumentPath(path))
+            QFile::moveToTrash(path);
+    }
     relist();
 }
 

@@ -1,8 +1,8 @@
 #include "ui/browser/DocumentListModel.h"
 
 #include "docscan/DocumentFolder.h"
+#include "docscan/PrintableText.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -46,12 +46,12 @@ bool DocumentListModel::renameEntry(int row, const QString &newName)
     if (row < 0 || row >= FEntries.size() || !isAcceptableFileName(newName))
         return false;
     DocumentEntry &e = FEntries[row];
-    const QFileInfo old(e.path);
-    if (old.fileName() == newName)
+    const qsizetype nameStart = e.path.lastIndexOf(u'/') + 1;
+    if (QStringView(e.path).mid(nameStart) == newName)
         return true;
-    const QString target = old.absolutePath() + u'/' + newName;
-    // QFile::rename refuses an existing target, so no other file is replaced.
-    if (!QFile::rename(e.path, target))
+    // Named by the listing's own paths, which keep every byte of the names.
+    const QString target = e.path.left(nameStart) + newName;
+    if (!RenameDocumentFile(e.path, target))
         return false;
     e.path = target;
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
@@ -88,7 +88,10 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         switch (index.column()) {
         case NameColumn:
-            return ReadableFileName(QFileInfo(e.path).fileName());
+            // As the command-line tools print it: a byte that is not valid in the system's
+            // encoding, a control character or a backslash is escaped, so that no name is taken
+            // for another. What the user edits is this text (setData).
+            return EscapeControlCharacters(e.path.mid(e.path.lastIndexOf(u'/') + 1));
         case SizeColumn:
             return e.isFolder ? QString() : QLocale().formattedDataSize(e.size);
         case TypeColumn:
@@ -104,7 +107,7 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         // Tool tips guess whether a text is markup; a file name must never be taken for it.
         return QStringLiteral("<p style='white-space:pre'>%1</p>")
-            .arg(ReadableFileName(e.path).toHtmlEscaped());
+            .arg(PrintablePath(e.path).toHtmlEscaped());
     case Qt::TextAlignmentRole:
         if (index.column() == SizeColumn)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -142,5 +145,7 @@ bool DocumentListModel::setData(const QModelIndex &index, const QVariant &value,
 {
     if (!index.isValid() || index.column() != NameColumn || role != Qt::EditRole)
         return false;
-    return renameEntry(index.row(), value.toString());
+    // The name as the user left it, escapes turned back: a byte that was not valid in the
+    // system's encoding stays as it was unless the user changed its escape.
+    return renameEntry(index.row(), UnescapeControlCharacters(value.toString()));
 }

@@ -1,8 +1,9 @@
 #include "ui/browser/PropertiesDialog.h"
 
+#include "docscan/DocumentFolder.h"
+#include "docscan/PrintableText.h"
+
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
@@ -15,9 +16,19 @@ PropertiesDialog::PropertiesDialog(const QString &path, QWidget *parent)
 {
     setObjectName(QStringLiteral("PropertiesDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
-    const QFileInfo info(path);
+    // Looked up and shown as the listing names files: by their own bytes, and with what is not
+    // valid in the system's encoding escaped as the list shows it.
+    const DocumentFolder &folders = PlatformDocumentFolder();
+    const std::optional<DocumentFileFacts> facts = folders.facts(path);
+    const qsizetype nameStart = folders.fileNameStart(path);
+    const QString name = path.mid(nameStart);
+    const QString shownName = EscapeControlCharacters(name.isEmpty() ? path : name);
+    const QString absolute = AbsoluteDocumentPath(path);
+    QString folder = absolute.left(absolute.lastIndexOf(u'/'));
+    if (folder.isEmpty() || folder.endsWith(u':'))
+        folder += u'/'; // the root, "/" or "C:/"
     const QLocale locale;
-    setWindowTitle(tr("%1 Properties").arg(info.fileName().isEmpty() ? path : info.fileName()));
+    setWindowTitle(tr("%1 Properties").arg(shownName));
 
     auto *form = new QFormLayout;
     auto addRow = [&](const QString &label, const QString &value) {
@@ -27,21 +38,28 @@ PropertiesDialog::PropertiesDialog(const QString &path, QWidget *parent)
         field->setTextInteractionFlags(Qt::TextSelectableByMouse);
         form->addRow(label + u':', field);
     };
-    addRow(tr("Name"), info.fileName().isEmpty() ? path : info.fileName());
-    addRow(tr("Folder"), QDir::toNativeSeparators(info.absolutePath()));
-    if (info.isDir()) {
+    addRow(tr("Name"), shownName);
+    addRow(tr("Folder"), PrintablePath(folder));
+    if (facts && facts->isFolder) {
         addRow(tr("Type"), tr("Folder"));
     } else {
-        addRow(tr("Type"), QMimeDatabase().mimeTypeForFile(info).comment());
+        addRow(tr("Type"),
+               QMimeDatabase()
+                   .mimeTypeForFile(ReadableFileName(name), QMimeDatabase::MatchExtension)
+                   .comment());
+        const qint64 size = facts ? facts->size : 0;
         addRow(tr("Size"),
-               tr("%1 (%2 bytes)")
-                   .arg(locale.formattedDataSize(info.size()), locale.toString(info.size())));
+               tr("%1 (%2 bytes)").arg(locale.formattedDataSize(size), locale.toString(size)));
     }
-    const QDateTime born = info.birthTime();
-    if (born.isValid())
-        addRow(tr("Created"), locale.toString(born, QLocale::LongFormat));
-    addRow(tr("Modified"), locale.toString(info.lastModified(), QLocale::LongFormat));
-    addRow(tr("Accessed"), locale.toString(info.lastRead(), QLocale::LongFormat));
+    const auto addTime = [&](const QString &label, const QDateTime &time) {
+        if (time.isValid())
+            addRow(label, locale.toString(time, QLocale::LongFormat));
+    };
+    if (facts) {
+        addTime(tr("Created"), facts->created);
+        addTime(tr("Modified"), facts->modified);
+        addTime(tr("Accessed"), facts->accessed);
+    }
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);

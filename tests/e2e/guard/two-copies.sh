@@ -4,8 +4,8 @@
 # A second copy of the program, started while the first runs, ends with exit code 0 at once,
 # without a window or a server request, and the first copy's window comes to the front: its
 # main window, or (with "about") its about box, opened first from the help page. With "no-lock"
-# the runtime folder is open to others, so that no copy can have the per-user lock: the window
-# search alone finds the first copy.
+# the runtime folder and every private folder the lock could go to instead are open to others,
+# so that no copy can have the per-user lock: the window search alone finds the first copy.
 source "$(dirname "$0")/../lib.sh"
 kelvaro=$(realpath "$1") recorder=$(realpath "$2") texts=$(realpath "$3") mode=${4:-main}
 
@@ -19,6 +19,13 @@ if [[ $mode == no-lock ]]; then
 fi
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config KELVARO_NETWORK_STATE=online
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+if [[ $mode == no-lock ]]; then
+    # The folders the lock falls back to, there first and open to others.
+    export XDG_STATE_HOME=$scratch/state
+    for fallback in "$TMPDIR/kelvaro-$(id -u)" "$XDG_STATE_HOME/Quorvane/Relicor/lock-$(hostname)"; do
+        mkdir -p "$fallback" && chmod 777 "$fallback" || e2e_fail "cannot make $fallback"
+    done
+fi
 cd "$texts" || e2e_fail "no text folder $texts"
 
 # Later copies talk to a recorder that notes every connection.
@@ -86,7 +93,10 @@ start_again()
 if [[ $mode == main || $mode == no-lock ]]; then
     start_again "$main" "main window ($mode)"
     if [[ $mode == no-lock ]]; then
-        [[ ! -e $XDG_RUNTIME_DIR/kelvaro.lock ]] || e2e_fail "a lock was taken in a folder open to others"
+        for folder in "$XDG_RUNTIME_DIR" "$TMPDIR/kelvaro-$(id -u)" \
+            "$XDG_STATE_HOME/Quorvane/Relicor/lock-$(hostname)"; do
+            [[ ! -e $folder/kelvaro.lock ]] || e2e_fail "a lock was taken in $folder, open to others"
+        done
     fi
     exit 0
 fi

@@ -42,8 +42,9 @@ TEST(ListWidgetCheckList, ChangesFromCodeAreNotReportedAsClicks)
     EXPECT_TRUE(list.isChecked(0));
 }
 
-// A file whose name is not UTF-8 (the byte 0xC5 of a Latin-1 "Årsrapport") shows readable, and
-// the list gives back the name as it came, so a run again opens the same file.
+// A file whose name is not UTF-8 (the byte 0xC5 of a Latin-1 "Årsrapport") shows with the byte
+// escaped, never as its UTF-8 twin, and the list gives back the name as it came, so a run again
+// opens the same file.
 TEST(ListWidgetCheckList, ShowsANameReadableAndKeepsItsOwnBytes)
 {
     QListWidget widget;
@@ -51,7 +52,8 @@ TEST(ListWidgetCheckList, ShowsANameReadableAndKeepsItsOwnBytes)
     const QString latin1 = u"/docs/"_qs + QChar(0xDCC5) + u"rsrapport.pdf"_qs;
     list.add(latin1);
     list.add(u"/docs/\u00C5rsrapport.pdf"_qs);
-    EXPECT_EQ(widget.item(0)->text(), u"/docs/\u00C5rsrapport.pdf"_qs);
+    EXPECT_EQ(widget.item(0)->text(), u"/docs/\\xc5rsrapport.pdf"_qs);
+    EXPECT_EQ(widget.item(1)->text(), u"/docs/\u00C5rsrapport.pdf"_qs);
     EXPECT_EQ(list.text(0), latin1);
     EXPECT_EQ(list.text(1), u"/docs/\u00C5rsrapport.pdf"_qs);
 }

@@ -624,14 +624,26 @@ INSTANTIATE_TEST_SUITE_P(Pages, HelpRoundTrip,
 TEST_P(HelpRoundTrip, CancelLeadsToTheCancelPageAndStartBackToWelcome)
 {
     const QString target = QString::fromLatin1(GetParam().page);
-    if (target == "PageSuccess" || target == "PageCancel")
-        GTEST_SKIP() << "no Cancel on this page";
     create();
     window->selectedInBrowser = 1;
-    window->batchResults = {"/docs/0.pdf"};
-    for (int i = 0; i < 3 && active() != target; ++i)
-        click(bkNext);
+    if (target == "PageCancel") {
+        click(bkCancel);
+    } else {
+        if (target != "PageSuccess")
+            window->batchResults = {"/docs/0.pdf"};
+        for (int i = 0; i < 3 && active() != target; ++i)
+            click(bkNext);
+    }
     ASSERT_EQ(active(), target);
+    if (target == "PageSuccess" || target == "PageCancel") {
+        // The end of the road offers no Cancel, before the help page and after it.
+        EXPECT_FALSE(shownButtons().testFlag(bkCancel)) << target.toStdString();
+        click(bkHelp);
+        click(bkBack);
+        ASSERT_EQ(active(), target);
+        EXPECT_FALSE(shownButtons().testFlag(bkCancel)) << target.toStdString();
+        return;
+    }
     click(bkCancel);
     EXPECT_EQ(active(), "PageCancel");
     click(bkStart);

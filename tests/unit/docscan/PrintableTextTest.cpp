@@ -41,6 +41,46 @@ TEST(EscapeControlCharacters, EscapesEveryControlCharacterAndNothingElse)
     }
 }
 
+// A name edited in its escaped form reads back as the name: what the escapes stand for comes
+// back, the bytes that were not valid in the system's encoding included, and a backslash that
+// starts no escape is the user's own.
+TEST(UnescapeControlCharacters, TurnsEveryEscapeBack)
+{
+    const QString names[] = {
+        u"Annual Report 2025.pdf"_qs,
+        u"a\\b\\\\c\\"_qs,
+        u"two\nlines\r\tand a tab \x1b[31m"_qs,
+        QString(QChar(0xDCC5)) + u"rsrapport.pdf"_qs,
+        u"x"_qs + QChar(0xDCFF) + QChar(0xDC80) + u"\\x"_qs,
+        QString::fromUcs4(U"caf\u00E9 \U00010080"),
+    };
+    for (const QString &name : names)
+        EXPECT_EQ(UnescapeControlCharacters(EscapeControlCharacters(name)), name)
+            << name.toStdString();
+    for (char16_t u = 0; u < 0x80; ++u) {
+        const QString one = QChar(u);
+        EXPECT_EQ(UnescapeControlCharacters(EscapeControlCharacters(one)), one) << int(u);
+    }
+    for (int b = 0x80; b < 0x100; ++b) {
+        const QString byte = QChar(char16_t(0xDC00 + b));
+        EXPECT_EQ(UnescapeControlCharacters(EscapeControlCharacters(byte)), byte) << b;
+    }
+
+    // What a user types: upper-case digits, and backslashes that escape nothing.
+    const struct
+    {
+        QString typed;
+        QString name;
+    } typed[] = {
+        {u"\\xC5rsbericht.pdf"_qs, QChar(0xDCC5) + u"rsbericht.pdf"_qs},
+        {u"\\x4"_qs, u"\\x4"_qs},
+        {u"\\xzz \\q \\"_qs, u"\\xzz \\q \\"_qs},
+        {u"\u00C5rsbericht.pdf"_qs, u"\u00C5rsbericht.pdf"_qs},
+    };
+    for (const auto &c : typed)
+        EXPECT_EQ(UnescapeControlCharacters(c.typed), c.name) << c.typed.toStdString();
+}
+
 // A path reads as the platform writes it, its names escaped; the platform's own separator (a
 // backslash on Windows) stays as it is, "/" becomes it.
 TEST(PrintablePath, WritesThePathAsThePlatformDoesAndEscapesEachName)

@@ -100,6 +100,24 @@ TEST_F(PosixOpenerTest, PathsGoOverAbsolute)
 }
 
 // Nothing, or text the opener would take for an option of its own, is not handed over.
+// A name that is not UTF-8 cannot go over as text, which would name another file: it goes over
+// as the file URL of its bytes, which the desktop's opener turns back into them. Relative names
+// are taken from the working folder by its bytes too.
+TEST_F(PosixOpenerTest, NameThatIsNotUtf8GoesOverAsTheFileUrlOfItsBytes)
+{
+    PosixDesktopServices desktop(opener);
+    QString name = u"/a b"_qs;
+    name += QChar(0xDCC5); // the Latin-1 byte 0xC5, as the listing carries it
+    name += u"rsrapport%.pdf"_qs;
+    EXPECT_TRUE(desktop.openPath(dir.path() + name, owner));
+    EXPECT_EQ(
+        nextStart(),
+        (QStringList{QStringLiteral("1"),
+                     u"file://"_qs +
+                         QString::fromLatin1(QFile::encodeName(dir.path()).toPercentEncoding("/")) +
+                         u"/a%20b%C5rsrapport%25.pdf"_qs}));
+}
+
 TEST_F(PosixOpenerTest, EmptyAndOptionLikeLinksStartNothing)
 {
     PosixDesktopServices desktop(opener);

@@ -1,12 +1,16 @@
 #include "platform/posix/PosixInstanceLock.h"
 
+#include "support/HangLimit.h"
 #include "support/ScopedEnvironmentVariable.h"
+#include "support/UnprivilegedAccount.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -88,24 +92,209 @@ TEST(PosixInstanceLockFolder, RuntimeFolderElsePrivateFolderOfTheUserInTheTempor
     QTemporaryDir temporary;
     ASSERT_TRUE(temporary.isValid());
     const QString tmp = temporary.path();
-    EXPECT_EQ(PosixInstanceLock::LockFolder(QStringLiteral("/run/user/1000/"), tmp, 1000),
-              QStringLiteral("/run/user/1000"));
+    const QString state = tmp + QStringLiteral("/state");
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    EXPECT_EQ(PosixInstanceLock::LockFolder(runtime.path() + u'/', tmp, state, 1000),
+              runtime.path());
     EXPECT_FALSE(QFileInfo::exists(tmp + QStringLiteral("/kelvaro-1000")));
+    EXPECT_FALSE(QFileInfo::exists(state));
 
     // Without a runtime folder: one of the user's own, made private.
-    const QString own = PosixInstanceLock::LockFolder(QString(), tmp, geteuid());
+    const QString own = PosixInstanceLock::LockFolder(QString(), tmp, state, geteuid());
     EXPECT_EQ(own, tmp + QStringLiteral("/kelvaro-%1").arg(geteuid()));
     EXPECT_TRUE(PosixInstanceLock::IsPrivateFolder(own));
-    EXPECT_EQ(PosixInstanceLock::LockFolder(QString(), tmp, geteuid()), own);
-    EXPECT_NE(PosixInstanceLock::LockFolder(QString(), tmp, geteuid() + 1), own);
-    EXPECT_EQ(PosixInstanceLock::LockFolder(QString(), tmp + QStringLiteral("/missing"), 1000),
-              QString());
+    EXPECT_EQ(PosixInstanceLock::LockFolder(QString(), tmp, state, geteuid()), own);
+    EXPECT_NE(PosixInstanceLock::LockFolder(QString(), tmp, state, geteuid() + 1), own);
+    EXPECT_EQ(
+        PosixInstanceLock::LockFolder(QString(), tmp + QStringLiteral("/missing"), QString(), 1000),
+        QString());
 
     ScopedEnvironmentVariable unset("XDG_RUNTIME_DIR", nullptr);
     ScopedEnvironmentVariable tmpdir("TMPDIR", tmp.toUtf8().constData());
     EXPECT_EQ(PosixInstanceLock::LockFolderForThisUser(), own);
-    ScopedEnvironmentVariable set("XDG_RUNTIME_DIR", "/run/user/test-a");
-    EXPECT_EQ(PosixInstanceLock::LockFolderForThisUser(), QStringLiteral("/run/user/test-a"));
+    ScopedEnvironmentVariable set("XDG_RUNTIME_DIR", runtime.path().toUtf8().constData());
+    EXPECT_EQ(PosixInstanceLock::LockFolderForThisUser(), runtime.path());
+}
+
+namespace {
+// What lies where the lock's folder would go, made by the test.
+enum class Squat {
+    Nothing,
+    OwnOpenToOthers,     // the user's own, mode 0777 (a runtime folder after su is like this)
+    OwnReadableByOthers, // mode 0755
+    AnotherAccounts,     // made by another account (nobody), mode 0700
+    LinkToPrivate,       // a symbolic link to a private folder of the user's
+    File,                // a plain file
+};
+
+// Makes what squat says at path; false when it cannot be made here (another account's folder
+// needs root, who gives it away).
+bool MakeSquat(const QString &path, Squat squat, const QString &privateFolder)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    switch (squat) {
+    case Squat::Nothing:
+        return true;
+    case Squat::OwnOpenToOthers:
+        return ::mkdir(bytes.constData(), 0700) == 0 && ::chmod(bytes.constData(), 0777) == 0;
+    case Squat::OwnReadableByOthers:
+        return ::mkdir(bytes.constData(), 0700) == 0 && ::chmod(bytes.constData(), 0755) == 0;
+    case Squat::AnotherAccounts: {
+        const std::optional<unprivileged_account::Account> nobody = unprivileged_account::Nobody();
+        return geteuid() == 0 && nobody && ::mkdir(bytes.constData(), 0700) == 0 &&
+               unprivileged_account::GiveAway(path, *nobody);
+    }
+    case Squat::LinkToPrivate:
+        return QFile::link(privateFolder, path);
+    case Squat::File:
+        return QFile(path).open(QIODevice::WriteOnly);
+    }
+    return false;
+}
+
+QString HostFolderName()
+{
+    QString host = QSysInfo::machineHostName();
+    host.replace(u'/', u'_');
+    return QStringLiteral("lock-") + (host.isEmpty() ? QStringLiteral("localhost") : host);
+}
+} // namespace
+
+// Where the session's folder or the one in the temporary folder cannot be trusted, the lock goes
+// into a private folder in the program's state folder, never away.
+TEST(PosixInstanceLockFolder, FolderNotTheUsersOwnAndClosedFallsBackToAPrivateFolderOfItsOwn)
+{
+    struct Case
+    {
+        const char *what;
+        Squat runtime;        // Squat::Nothing: no runtime folder given
+        Squat temporary;      // at <tmp>/kelvaro-<uid>
+        Squat stateFolder;    // at <state>/lock-<host>
+        const char *expected; // "runtime", "temporary", "state" or "" (none)
+    };
+    const Case cases[] = {
+        {"no runtime folder, nothing in the way", Squat::Nothing, Squat::Nothing, Squat::Nothing,
+         "temporary"},
+        {"runtime folder open to others (after su)", Squat::OwnOpenToOthers, Squat::Nothing,
+         Squat::Nothing, "temporary"},
+        {"runtime folder another account's", Squat::AnotherAccounts, Squat::Nothing, Squat::Nothing,
+         "temporary"},
+        {"temporary one another account's", Squat::Nothing, Squat::AnotherAccounts, Squat::Nothing,
+         "state"},
+        {"temporary one open to others", Squat::Nothing, Squat::OwnOpenToOthers, Squat::Nothing,
+         "state"},
+        {"temporary one readable by others", Squat::Nothing, Squat::OwnReadableByOthers,
+         Squat::Nothing, "state"},
+        {"temporary one a link to a private folder", Squat::Nothing, Squat::LinkToPrivate,
+         Squat::Nothing, "state"},
+        {"temporary one a file", Squat::Nothing, Squat::File, Squat::Nothing, "state"},
+        {"both open to others", Squat::OwnOpenToOthers, Squat::OwnOpenToOthers, Squat::Nothing,
+         "state"},
+        {"every place taken", Squat::OwnOpenToOthers, Squat::File, Squat::OwnOpenToOthers, ""},
+    };
+    const bool root = geteuid() == 0;
+    int run = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!root && (c.runtime == Squat::AnotherAccounts || c.temporary == Squat::AnotherAccounts))
+            continue; // only root can give a folder away
+        ++run;
+        QTemporaryDir scratch;
+        ASSERT_TRUE(scratch.isValid());
+        const QString privateFolder = scratch.filePath(QStringLiteral("private"));
+        ASSERT_TRUE(PosixInstanceLock::MakePrivateFolder(privateFolder));
+        const QString tmp = scratch.filePath(QStringLiteral("tmp"));
+        const QString state =
+            scratch.filePath(QStringLiteral("home/.local/state/Quorvane/Relicor"));
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        const QString runtime =
+            c.runtime == Squat::Nothing ? QString() : scratch.filePath(QStringLiteral("run"));
+        const QString inTemporary = tmp + QStringLiteral("/kelvaro-%1").arg(geteuid());
+        const QString inState = state + u'/' + HostFolderName();
+        ASSERT_TRUE(MakeSquat(runtime, c.runtime, privateFolder));
+        ASSERT_TRUE(MakeSquat(inTemporary, c.temporary, privateFolder));
+        if (c.stateFolder != Squat::Nothing) {
+            ASSERT_TRUE(QDir().mkpath(state));
+        }
+        ASSERT_TRUE(MakeSquat(inState, c.stateFolder, privateFolder));
+
+        const QString expected = QLatin1String(c.expected) == u"temporary" ? inTemporary
+                                 : QLatin1String(c.expected) == u"state"   ? inState
+                                                                           : QString();
+        const QString folder = PosixInstanceLock::LockFolder(runtime, tmp, state, geteuid());
+        EXPECT_EQ(folder, expected);
+        // The next start finds the same folder; nothing another account made was changed.
+        EXPECT_EQ(PosixInstanceLock::LockFolder(runtime, tmp, state, geteuid()), expected);
+        if (expected.isEmpty())
+            continue;
+        EXPECT_TRUE(PosixInstanceLock::IsPrivateFolder(folder));
+        struct stat status
+        {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0700u);
+        PosixInstanceLock lock(folder, Program);
+        EXPECT_EQ(lock.state(), InstanceLock::State::Held);
+    }
+    EXPECT_EQ(run, root ? 10 : 8);
+}
+
+// Two starts at the same moment, without a runtime folder and with the one in the temporary
+// folder taken by another account (or left open), agree on one private folder: one of them
+// holds the lock there and the other finds it held.
+TEST(PosixInstanceLockFolder, TwoStartsAtOnceAgreeOnOneFallBackFolder)
+{
+    for (const Squat squat : {Squat::AnotherAccounts, Squat::OwnOpenToOthers}) {
+        if (squat == Squat::AnotherAccounts && geteuid() != 0)
+            continue; // only root can give a folder away
+        SCOPED_TRACE(squat == Squat::AnotherAccounts ? "another account's" : "open to others");
+        QTemporaryDir scratch;
+        ASSERT_TRUE(scratch.isValid());
+        const QString tmp = scratch.filePath(QStringLiteral("tmp"));
+        const QString stateHome = scratch.filePath(QStringLiteral("state"));
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        ASSERT_TRUE(MakeSquat(tmp + QStringLiteral("/kelvaro-%1").arg(geteuid()), squat, {}));
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), tmp);
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
+        std::list<QProcess> starts(2);
+        for (QProcess &start : starts) {
+            start.setProcessEnvironment(environment);
+            start.start(QStringLiteral(KELVARO_LOCK_PROBE), {});
+        }
+        // Both wait at the start line; then both are let go at once.
+        for (QProcess &start : starts) {
+            ASSERT_TRUE(start.waitForStarted(kHangLimitMs));
+            while (!start.canReadLine())
+                ASSERT_TRUE(start.waitForReadyRead(kHangLimitMs));
+            ASSERT_EQ(start.readLine(), QByteArray("ready\n"));
+        }
+        for (QProcess &start : starts)
+            start.write("go\n");
+        QStringList states;
+        QStringList folders;
+        for (QProcess &start : starts) {
+            while (!start.canReadLine())
+                ASSERT_TRUE(start.waitForReadyRead(kHangLimitMs));
+            const QStringList answer = QString::fromUtf8(start.readLine()).trimmed().split(u' ');
+            ASSERT_EQ(answer.size(), 2);
+            states.append(answer.at(0));
+            folders.append(answer.at(1));
+        }
+        for (QProcess &start : starts) {
+            start.closeWriteChannel();
+            EXPECT_TRUE(start.waitForFinished(kHangLimitMs));
+            EXPECT_EQ(start.exitCode(), 0);
+        }
+        const QString expected =
+            stateHome + QStringLiteral("/Quorvane/Relicor/") + HostFolderName();
+        EXPECT_EQ(folders, (QStringList{expected, expected}));
+        states.sort();
+        EXPECT_EQ(states, (QStringList{u"held"_qs, u"held-elsewhere"_qs}));
+        EXPECT_TRUE(PosixInstanceLock::IsPrivateFolder(expected));
+    }
 }
 
 TEST_F(PosixInstanceLockTest, FolderOthersMayEnterOrChangeLeavesTheLockUnavailable)

@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 #include "fakes/FakeSettingsStore.h"
 #include "platform/posix/IniSettingsStore.h"
+#include "support/UnprivilegedAccount.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -185,10 +186,9 @@ TEST_F(IniStoreTest, FolderInPlaceOfTheFileFailsTheWrite)
 
 TEST_F(IniStoreTest, UnwritableStoreReportsFailure)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    QDir().mkpath(parentDir());
-    QFile::setPermissions(parentDir(), QFile::ReadOwner | QFile::ExeOwner);
+    KELVARO_RUN_AS_UNPRIVILEGED_ACCOUNT();
+    ASSERT_TRUE(QDir().mkpath(parentDir()));
+    ASSERT_TRUE(QFile::setPermissions(parentDir(), QFile::ReadOwner | QFile::ExeOwner));
     IniSettingsStore store(filePath());
     RelicorSettings out;
     out.LastDirectory = "/srv";

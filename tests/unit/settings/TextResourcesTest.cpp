@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef Q_OS_WIN
+#include "support/UnprivilegedAccount.h"
+#endif
+
 namespace {
 
 void writeBytes(const QString &path, const QByteArray &bytes)
@@ -243,11 +247,15 @@ TEST_F(InWorkDir, FolderOfThatNameFails)
 
 TEST_F(InWorkDir, UnreadableFileFails)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no permission to read that a file's owner can take away";
+#else
+    KELVARO_RUN_AS_UNPRIVILEGED_ACCOUNT();
+#endif
     writeBytes("EULA_english.txt", "text");
-    QFile::setPermissions("EULA_english.txt", QFileDevice::WriteOwner);
+    ASSERT_TRUE(QFile::setPermissions("EULA_english.txt", QFileDevice::WriteOwner));
     QFile probe("EULA_english.txt");
-    if (probe.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "permissions do not bind this user";
+    ASSERT_FALSE(probe.open(QIODevice::ReadOnly));
     QStringList lines;
     EXPECT_FALSE(LoadText("EULA_english.txt", lines));
 }

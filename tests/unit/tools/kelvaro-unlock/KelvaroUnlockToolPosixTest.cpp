@@ -3,7 +3,10 @@
 #include "KelvaroUnlockTool.h"
 
 #include "support/RawNameFile.h"
+#include "support/UnprivilegedAccount.h"
 #include "unit/unlock/ExpectedStatusLines.h"
+
+#include <QScopeGuard>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +17,11 @@ using namespace ExpectedStatusLines;
 using namespace unlock_tool;
 
 // A path that exists but cannot be read is refused before any request: a FIFO is never opened,
-// and a file without read permission (which root reads all the same, so that case needs another
-// user).
+// and a file without read permission (which root reads all the same: the case runs as another
+// account then).
 TEST_F(KelvaroUnlockTool, UnreadablePathIsStatusTwo)
 {
+    KELVARO_RUN_AS_UNPRIVILEGED_ACCOUNT();
     const QString good = document(u"good.pdf"_qs, "DOC-G", "12_GUID-G");
     const QString fifo = dir.filePath(u"pipe.pdf"_qs);
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -27,9 +31,9 @@ TEST_F(KelvaroUnlockTool, UnreadablePathIsStatusTwo)
 
     const QString locked = document(u"locked.pdf"_qs, "DOC-L", "12_GUID-L");
     ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
-    if (::access(QFile::encodeName(locked).constData(), R_OK) != 0)
-        expectRefused({locked, good}, u"kelvaro-unlock: cannot read the file "_qs + locked +
-                                          u": Permission denied"_qs);
+    ASSERT_NE(::access(QFile::encodeName(locked).constData(), R_OK), 0);
+    expectRefused({locked, good},
+                  u"kelvaro-unlock: cannot read the file "_qs + locked + u": Permission denied"_qs);
     EXPECT_EQ(server.connectionCount(), 0);
 }
 
@@ -68,6 +72,42 @@ TEST_F(KelvaroUnlockTool, NameThatIsNotUtf8IsUnlockedLikeAnyOther)
                      u"1 ready to send, 0 failed"_qs}));
     EXPECT_TRUE(named.err.isEmpty()) << named.err.toStdString();
     EXPECT_EQ(server.connectionCount(), 2);
+}
+
+// From a working folder whose own name is not UTF-8, a document named relative and a folder named
+// relative, both with names that are not UTF-8 either, are read by their bytes ("cd d\xE9 &&
+// kelvaro-unlock r\xE9.pdf s\xE9/").
+TEST_F(KelvaroUnlockTool, RelativeNamesFromAWorkingFolderThatIsNotUtf8AreReadByTheirBytes)
+{
+    const QByteArray base = QFile::encodeName(dir.path());
+    const auto removeFolders = qScopeGuard([&] {
+        ::rmdir(QByteArray(base + "/d\xE9/s\xE9").constData());
+        ::rmdir(QByteArray(base + "/d\xE9").constData());
+    });
+    ASSERT_EQ(::mkdir(QByteArray(base + "/d\xE9").constData(), 0700), 0);
+    ASSERT_EQ(::mkdir(QByteArray(base + "/d\xE9/s\xE9").constData(), 0700), 0);
+    const RawNameFile named(dir.path(), "d\xE9/r\xE9.pdf",
+                            MakeSamplePdf(SampleWithIdentifiers("DOC-R", "12_GUID-R")));
+    const RawNameFile inFolder(dir.path(), "d\xE9/s\xE9/f\xE9.pdf",
+                               MakeSamplePdf(SampleWithIdentifiers("DOC-F", "12_GUID-F")));
+    ASSERT_TRUE(named.isMade() && inFolder.isMade());
+
+    const QString script =
+        QStringLiteral("cd \"$(printf '%1')\" && exec \"$0\" --dry-run "
+                       "\"$(printf '%2')\" \"$(printf '%3')/\"")
+            .arg(RawNameFile::PrintfFormat(base + "/d\xE9"), RawNameFile::PrintfFormat("r\xE9.pdf"),
+                 RawNameFile::PrintfFormat("s\xE9"));
+    const ToolRun run =
+        runProgram(u"/bin/sh"_qs, {u"-c"_qs, script, QStringLiteral(KELVARO_UNLOCK_BINARY)});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out,
+              lines({u"Now processing document \"r\\xe9.pdf\""_qs, Analyzing, FinishedAnalyzing,
+                     server.address() + u"/?Request=Unlock&GUID=GUID-R"_qs,
+                     u"Now processing document \"f\\xe9.pdf\""_qs, Analyzing, FinishedAnalyzing,
+                     server.address() + u"/?Request=Unlock&GUID=GUID-F"_qs,
+                     u"2 ready to send, 0 failed"_qs}));
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_EQ(server.connectionCount(), 0);
 }
 
 } // namespace
