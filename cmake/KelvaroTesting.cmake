@@ -1,17 +1,19 @@
 # kelvaro_add_gtest(NAME <name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
-#                   [TIMEOUT <seconds>] [LINUX_ONLY <reason>]
+#                   [TIMEOUT <seconds>] [LINUX_ONLY <source-or-cases> <reason>...]
 #                   [NOT_ON_WINDOWS <cases...>] [SHELL_HAND_OVERS])
 #
-# LINUX_ONLY leaves the program out of other platforms' builds (its reason is kept in the global
-# property KELVARO_LINUX_ONLY_TESTS); NOT_ON_WINDOWS names cases (gtest patterns) a Windows run
-# leaves out, each with its reason in a comment beside it. SHELL_HAND_OVERS: the program has the
-# shell start others; on Windows its output goes through a file, so that ctest does not wait for
-# what the shell started (tests/support/run-with-output-file.sh).
+# LINUX_ONLY names, in pairs, what of the program only Linux builds and runs, and why: a source
+# file (a name ending in .cpp), which other platforms do not compile, or cases (a gtest pattern
+# such as Suite.* or Suite.Case), which other platforms leave out of their run. NOT_ON_WINDOWS
+# names cases a Windows run leaves out, each with its reason in a comment beside it. Both are
+# kept in the global property KELVARO_LINUX_ONLY_TESTS, which the configure step prints.
+# SHELL_HAND_OVERS: the program has the shell start others (see tests/support/gtest-verdict.py).
 #
-# One GoogleTest executable whose cases ctest discovers one by one (on Windows, one ctest test
-# per executable, run under Wine). The shared
-# main (tests/support) creates a QApplication on the offscreen platform, so
-# widget tests need no display.
+# One GoogleTest executable whose cases ctest discovers one by one. On Windows it is one ctest
+# test per executable, run under Wine through tests/support/gtest-verdict.py, which reads the
+# run's JSON report: it fails when any case failed and counts as skipped (SKIP_RETURN_CODE) only
+# when every case it ran skipped. The shared main (tests/support) creates a QApplication on the
+# offscreen platform, so widget tests need no display.
 #
 # Every case carries the label of its folder (tests/unit: "unit", tests/gui: "gui")
 # besides the LABELS given. Executables under tests/unit and tests/gui are also
@@ -45,16 +47,55 @@ function(kelvaro_add_to_unit_and_gui_tests target)
     add_dependencies(kelvaro_unit_and_gui_tests ${target})
 endfunction()
 
-function(kelvaro_add_gtest)
-    cmake_parse_arguments(ARG "SHELL_HAND_OVERS" "NAME;TIMEOUT;LINUX_ONLY"
-        "SOURCES;LIBS;LABELS;NOT_ON_WINDOWS"
-        ${ARGN})
-    # A program that tests Linux's own backends or needs Linux's fixtures says so, and why; the
-    # Windows build leaves it out.
-    if(ARG_LINUX_ONLY AND NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
-        set_property(GLOBAL APPEND PROPERTY KELVARO_LINUX_ONLY_TESTS "${ARG_NAME}: ${ARG_LINUX_ONLY}")
-        return()
+# The exit status by which a test's wrapper says that everything it ran was skipped.
+set(KELVARO_SKIP_RETURN_CODE 77)
+
+# The command that runs a GoogleTest program under Wine, all its cases in one run, and decides
+# from its JSON report (tests/support/gtest-verdict.py): ctest's test <name> runs <command...>.
+# OUTPUT_FILE: the program's output goes through a file (see the script).
+function(kelvaro_add_windows_gtest_run name)
+    cmake_parse_arguments(ARG "OUTPUT_FILE" "" "COMMAND" ${ARGN})
+    set(options --report ${CMAKE_CURRENT_BINARY_DIR}/${name}.json
+        --skips ${CMAKE_BINARY_DIR}/test-skips/${name}.txt)
+    if(ARG_OUTPUT_FILE)
+        list(APPEND options --output-file)
     endif()
+    add_test(NAME ${name}
+        COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/support/gtest-verdict.py ${options} --
+            ${ARG_COMMAND})
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE ${KELVARO_SKIP_RETURN_CODE})
+endfunction()
+
+function(kelvaro_add_gtest)
+    cmake_parse_arguments(ARG "SHELL_HAND_OVERS" "NAME;TIMEOUT"
+        "SOURCES;LIBS;LABELS;NOT_ON_WINDOWS;LINUX_ONLY"
+        ${ARGN})
+    # What of the program only Linux has: its own sources, and cases a Windows run leaves out.
+    set(linux_only_sources "")
+    set(linux_only_cases "")
+    list(LENGTH ARG_LINUX_ONLY count)
+    math(EXPR odd "${count} % 2")
+    if(odd)
+        message(FATAL_ERROR "${ARG_NAME}: LINUX_ONLY takes pairs of a source or cases and a reason")
+    endif()
+    while(ARG_LINUX_ONLY)
+        list(POP_FRONT ARG_LINUX_ONLY what why)
+        if(what MATCHES "\\.cpp$")
+            list(APPEND linux_only_sources ${what})
+        else()
+            list(APPEND linux_only_cases ${what})
+        endif()
+        set_property(GLOBAL APPEND PROPERTY KELVARO_LINUX_ONLY_TESTS "${ARG_NAME} ${what}: ${why}")
+    endwhile()
+    foreach(case IN LISTS ARG_NOT_ON_WINDOWS)
+        file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_FILE})
+        set_property(GLOBAL APPEND PROPERTY KELVARO_LINUX_ONLY_TESTS
+            "${ARG_NAME} ${case}: see its comment in ${where}")
+    endforeach()
+    if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        list(APPEND ARG_SOURCES ${linux_only_sources})
+    endif()
+    list(APPEND ARG_NOT_ON_WINDOWS ${linux_only_cases})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
@@ -86,12 +127,12 @@ function(kelvaro_add_gtest)
         endif()
         # The slowest program takes about 75 s under Wine on two busy cores; a hang costs no
         # more than four times that.
-        set(command ${ARG_NAME} ${filter})
+        set(output_file "")
         if(ARG_SHELL_HAND_OVERS)
-            set(command bash ${PROJECT_SOURCE_DIR}/tests/support/run-with-output-file.sh
-                ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${ARG_NAME}> ${filter})
+            set(output_file OUTPUT_FILE)
         endif()
-        add_test(NAME ${ARG_NAME} COMMAND ${command})
+        kelvaro_add_windows_gtest_run(${ARG_NAME} ${output_file}
+            COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${ARG_NAME}> ${filter})
         set_tests_properties(${ARG_NAME} PROPERTIES
             LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 300)
         return()
@@ -129,8 +170,20 @@ function(kelvaro_add_windows_window_test)
     kelvaro_warnings(${ARG_NAME})
     kelvaro_add_to_unit_and_gui_tests(${ARG_NAME})
     string(JOIN ";" labels ${ARG_LABELS})
-    add_test(NAME ${ARG_NAME}
+    kelvaro_add_windows_gtest_run(${ARG_NAME}
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/run-under-xvfb.sh
             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${ARG_NAME}> -platform windows)
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL TRUE)
+endfunction()
+
+# Prints what of the tests only Linux builds and runs, and why (on other platforms' configure).
+function(kelvaro_print_linux_only_tests)
+    if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        return()
+    endif()
+    get_property(entries GLOBAL PROPERTY KELVARO_LINUX_ONLY_TESTS)
+    message(STATUS "Tests that stay Linux's:")
+    foreach(entry IN LISTS entries)
+        message(STATUS "  ${entry}")
+    endforeach()
 endfunction()

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,8 +14,12 @@
 #include <atomic>
 #include <cstring>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -133,14 +138,23 @@ TEST(MarkerScanner, FilesThatCannotBeReadYieldMinusOne)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // The tests run as root, for whom file permissions do not forbid reading; a folder and a FIFO
-    // stand in for unreadable files.
-    const QString fifo = dir.filePath(QStringLiteral("x.pdf"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // stand in for unreadable files on POSIX, a file another holds open without sharing on
+    // Windows.
+    const QString held = dir.filePath(QStringLiteral("x.pdf"));
+#ifdef _WIN32
+    writeFile(dir, QStringLiteral("x.pdf"), Marker);
+    const HANDLE hold = ::CreateFileW(reinterpret_cast<const wchar_t *>(held.utf16()), GENERIC_READ,
+                                      0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+    const auto release = qScopeGuard([hold] { ::CloseHandle(hold); });
+#else
+    ASSERT_EQ(::mkfifo(QFile::encodeName(held).constData(), 0600), 0);
+#endif
     const QString removed = writeFile(dir, QStringLiteral("gone.pdf"), Marker);
     ASSERT_TRUE(QFile::remove(removed));
 
     for (const QString &path :
-         {dir.filePath(QStringLiteral("missing.pdf")), dir.path(), fifo, removed, QString()}) {
+         {dir.filePath(QStringLiteral("missing.pdf")), dir.path(), held, removed, QString()}) {
         EXPECT_EQ(ScanFile(path, Marker), -1) << path.toStdString();
     }
 }

@@ -26,10 +26,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <fcntl.h>
 #include <functional>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -42,15 +44,15 @@ protected:
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
-    // The bytes, then zeros up to size without using the disk (a sparse file).
+    // The bytes, then zeros up to size without writing them (a sparse file where the file
+    // system has them).
     QString sparseDocument(const QString &name, const QByteArray &start, qint64 size)
     {
         const QString p = path(name);
-        const int fd = ::open(QFile::encodeName(p).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        EXPECT_GE(fd, 0);
-        EXPECT_EQ(::write(fd, start.constData(), size_t(start.size())), start.size());
-        EXPECT_EQ(::ftruncate(fd, off_t(size)), 0);
-        ::close(fd);
+        QFile file(p);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << p.toStdString();
+        EXPECT_EQ(file.write(start), start.size());
+        EXPECT_TRUE(file.resize(size));
         return p;
     }
 
@@ -111,12 +113,11 @@ TEST_F(HostileDocumentTest, IdentifierThatNeverEndsIsAReadFailureWithinBoundedMe
     const QString serviceId = sparseDocument(QStringLiteral("endless-service.pdf"),
                                              "%PDF-1.4\n/FOPN_foweb/ /SVID(QV", 300 * MiB);
 
-    const long before = PeakResidentKiB();
-    EXPECT_EQ(GetFOProjectID(docId), std::nullopt);
-    EXPECT_EQ(GetFOServiceID(serviceId), std::nullopt);
-    EXPECT_TRUE(ExistsQVInfoTag(serviceId));
-    const long grownKiB = PeakResidentKiB() - before;
-    EXPECT_LT(grownKiB, MemoryBoundKiB) << "peak memory grew by " << grownKiB << " KiB";
+    ExpectWithinMemoryBound([&] {
+        EXPECT_EQ(GetFOProjectID(docId), std::nullopt);
+        EXPECT_EQ(GetFOServiceID(serviceId), std::nullopt);
+        EXPECT_TRUE(ExistsQVInfoTag(serviceId));
+    });
 }
 
 struct Change
@@ -174,6 +175,7 @@ TEST_F(HostileDocumentTest, ReadThatFailsInTheKernelIsNoMarker)
     EXPECT_EQ(GetFOProjectID(mem), QString());
 }
 
+#ifndef _WIN32
 TEST_F(HostileDocumentTest, FifoAndFolderNamedAsDocumentsAreNeitherReadNorListed)
 {
     const QString fifo = path(QStringLiteral("fifo.pdf"));
@@ -188,6 +190,7 @@ TEST_F(HostileDocumentTest, FifoAndFolderNamedAsDocumentsAreNeitherReadNorListed
     EXPECT_EQ(ScanFile(path(QStringLiteral("folder.pdf")), "/FOPN_foweb/"), -1);
     EXPECT_EQ(ListMarkedDocuments(dir.path(), 2), QStringList{real});
 }
+#endif
 
 TEST_F(HostileDocumentTest, FolderOfTenThousandFilesListsExactlyTheMarkedOnes)
 {
@@ -232,6 +235,7 @@ TEST_F(HostileDocumentTest, FolderOfTenThousandFilesListsExactlyTheMarkedOnes)
     EXPECT_TRUE(fourJobs->at(2).endsWith(QStringLiteral("/doc 194.pdf")));
 }
 
+#ifndef _WIN32
 TEST_F(HostileDocumentTest, OddNamesAreListedAndReadByTheirName)
 {
     const QString newline = sample(QStringLiteral("two\nlines.pdf"), "DOC-NL", "1_G-NL");
@@ -258,6 +262,7 @@ TEST_F(HostileDocumentTest, OddNamesAreListedAndReadByTheirName)
     EXPECT_EQ(GetFOServiceID(controls), QStringLiteral("QV1_G-TAB"));
     EXPECT_EQ(GetFOProjectID(bad), QStringLiteral("DOC-PLAIN"));
 }
+#endif
 
 namespace {
 

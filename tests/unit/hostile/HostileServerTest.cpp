@@ -108,7 +108,7 @@ const HostileReply HostileReplies[] = {
 class HostileServerTest : public ::testing::TestWithParam<HostileReply>
 {};
 
-QString sendUnlock(const ScriptedServer::Script &script, long &grownKiB)
+QString sendUnlock(const ScriptedServer::Script &script)
 {
     ScriptedServer server;
     EXPECT_TRUE(server.isListening());
@@ -116,21 +116,18 @@ QString sendUnlock(const ScriptedServer::Script &script, long &grownKiB)
     HttpClient client;
     client.setReadTimeout(std::chrono::seconds(10));
     client.setConnectTimeout(std::chrono::seconds(10));
-    const long before = PeakResidentKiB();
-    const QString reply =
-        SendServerRequest(client, server.address() + QStringLiteral("/?Request=Unlock&GUID=G-1"));
-    grownKiB = PeakResidentKiB() - before;
-    return reply;
+    return SendServerRequest(client,
+                             server.address() + QStringLiteral("/?Request=Unlock&GUID=G-1"));
 }
 
 } // namespace
 
 TEST_P(HostileServerTest, ClientGivesTheEmptyReplyWithinBoundedMemory)
 {
-    long grownKiB = 0;
-    EXPECT_EQ(sendUnlock(GetParam().script(), grownKiB), QString());
-    EXPECT_LT(grownKiB, MemoryBoundKiB) << "peak memory grew by " << grownKiB << " KiB";
-    EXPECT_FALSE(InProcess);
+    ExpectWithinMemoryBound([] {
+        EXPECT_EQ(sendUnlock(GetParam().script()), QString());
+        EXPECT_FALSE(InProcess);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, HostileServerTest, ::testing::ValuesIn(HostileReplies),
@@ -139,22 +136,19 @@ INSTANTIATE_TEST_SUITE_P(Replies, HostileServerTest, ::testing::ValuesIn(Hostile
 // The same set-up reads an honest reply, so the cases above fail for their bytes alone.
 TEST(HostileServer, HonestReplyThroughTheSameSetUpIsRead)
 {
-    long grownKiB = 0;
-    const QString reply = sendUnlock(
-        ScriptedServer::reply("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nRetVal=0"), grownKiB);
+    const QString reply =
+        sendUnlock(ScriptedServer::reply("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nRetVal=0"));
     EXPECT_EQ(reply, QStringLiteral("RetVal=0"));
 }
 
 // Just under the body limit is still a reply: the bound refuses floods, not answers.
 TEST(HostileServer, StreamedBodyWithinTheLimitIsRead)
 {
-    long grownKiB = 0;
     const qint64 size = qint64(HttpClient::DefaultBodyLimit) - 1;
     const QString reply = sendUnlock(
         ScriptedServer::Script()
             .send("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(size) + "\r\n\r\n")
-            .stream("RetVal=0&", size),
-        grownKiB);
+            .stream("RetVal=0&", size));
     EXPECT_EQ(reply.size(), size);
     EXPECT_TRUE(reply.startsWith(QStringLiteral("RetVal=0&RetVal=0&")));
 }

@@ -23,6 +23,9 @@ const char *const Addresses[] = {
     "javascript:alert(1)",
     "smb://server/share/setup.exe",
     "/usr/bin/xterm",
+    "C:\\Windows\\System32\\cmd.exe",
+    "\\\\server\\share\\setup.exe",
+    "file:///C:/Windows/System32/cmd.exe",
     "http://www.quorvane.example/\nfile:///etc/passwd",
 };
 

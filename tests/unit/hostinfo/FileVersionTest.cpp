@@ -101,7 +101,11 @@ TEST_F(FileWithoutRecord, GivesAnEmptyText)
                                                   "ELF\x01\x01\x01",
                                                   7) +
                                            QByteArray(100, '\0')),
+#ifdef _WIN32
+        QStringLiteral("NUL"),
+#else
         QStringLiteral("/dev/null"),
+#endif
     };
     for (const QString &path : paths) {
         EXPECT_EQ(GetFileVersion(path, Dotted), QString()) << path.toStdString();

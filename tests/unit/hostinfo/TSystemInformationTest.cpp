@@ -5,10 +5,28 @@
 #include "fakes/FakeMachineIdentity.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A path written with "/" in the platform's own spelling.
+QString native(const char *path)
+{
+    return QDir::toNativeSeparators(QString::fromLatin1(path));
+}
+
+// The operating system's folder, as told apart from the program: /etc on Linux, the folder
+// Windows names in its environment.
+QString systemFolder()
+{
+#ifdef _WIN32
+    return qEnvironmentVariable("WINDIR");
+#else
+    return QStringLiteral("/etc");
+#endif
+}
 
 TEST(TSystemInformation, ProgramNameIsTheNameWithoutItsExtension)
 {
@@ -47,8 +65,8 @@ TEST(HostPaths, SplitOnTheLastSeparator)
         {"", "", ""},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(ProgramDirOf(QString::fromLatin1(c.path)), QString::fromLatin1(c.dir)) << c.path;
-        EXPECT_EQ(ExeNameOf(QString::fromLatin1(c.path)), QString::fromLatin1(c.name)) << c.path;
+        EXPECT_EQ(ProgramDirOf(native(c.path)), native(c.dir)) << c.path;
+        EXPECT_EQ(ExeNameOf(native(c.path)), native(c.name)) << c.path;
     }
 }
 
@@ -56,8 +74,8 @@ TEST(HostPaths, TheRunningProgram)
 {
     const QFileInfo self(QCoreApplication::applicationFilePath());
     EXPECT_EQ(GetExeName(), self.fileName());
-    EXPECT_EQ(GetProgramDir(), self.absolutePath());
-    EXPECT_EQ(GetWindowsDir(), QStringLiteral("/etc"));
+    EXPECT_EQ(GetProgramDir(), QDir::toNativeSeparators(self.absolutePath()));
+    EXPECT_EQ(GetWindowsDir().toLower(), systemFolder().toLower());
 }
 
 TEST(TSystemInformation, FillsEveryFieldFromTheHost)
@@ -68,15 +86,20 @@ TEST(TSystemInformation, FillsEveryFieldFromTheHost)
 
     const TSystemInformation info;
     const QString dir = GetProgramDir();
-    const QString name = GetExeName(); // test programs have no extension
+    const QString name = GetExeName();
+    // The files are named after the program without its extension (test programs on Windows
+    // have one).
+    const QString program = QFileInfo(name).completeBaseName();
+    const QString sep = QDir::separator();
     EXPECT_EQ(info.ExeName(), name);
     EXPECT_EQ(info.UserName(), fake.login);
     EXPECT_EQ(info.ProgramPath(), dir);
-    EXPECT_EQ(info.WindowsPath(), QStringLiteral("/etc"));
-    EXPECT_EQ(info.ProgramIniFile(), dir + QStringLiteral("/") + name + QStringLiteral(".INI"));
-    EXPECT_EQ(info.UserIniFile(), dir + QStringLiteral("/a-login-name-longer-than-fifteen.INI"));
-    EXPECT_EQ(info.ProgramHelpFile(), dir + QStringLiteral("/") + name + QStringLiteral(".HLP"));
-    EXPECT_EQ(info.WindowsHelpFile(), QStringLiteral("/etc/WIN32.HLP"));
+    EXPECT_EQ(info.WindowsPath().toLower(), systemFolder().toLower());
+    EXPECT_EQ(info.ProgramIniFile(), dir + sep + program + QStringLiteral(".INI"));
+    EXPECT_EQ(info.UserIniFile(),
+              dir + sep + QStringLiteral("a-login-name-longer-than-fifteen.INI"));
+    EXPECT_EQ(info.ProgramHelpFile(), dir + sep + program + QStringLiteral(".HLP"));
+    EXPECT_EQ(info.WindowsHelpFile(), info.WindowsPath() + sep + QStringLiteral("WIN32.HLP"));
 }
 
 TEST(TSystemInformation, RefreshReadsAgainAndAnUnreadableLoginLeavesABareSuffix)
@@ -88,7 +111,7 @@ TEST(TSystemInformation, RefreshReadsAgainAndAnUnreadableLoginLeavesABareSuffix)
     fake.login.clear();
     info.Refresh();
     EXPECT_EQ(info.UserName(), QString());
-    EXPECT_EQ(info.UserIniFile(), GetProgramDir() + QStringLiteral("/.INI"));
+    EXPECT_EQ(info.UserIniFile(), GetProgramDir() + QDir::separator() + QStringLiteral(".INI"));
     EXPECT_EQ(fake.loginNameCalls, 2);
 }
 

@@ -1,6 +1,8 @@
 // The real transport against a widely used web server, nginx, as a permission server:
 // it refuses what is not HTTP (a raw space in the request line) and routes by the query
-// as it arrives. Skipped when nginx is not installed.
+// as it arrives. The Windows build under Wine talks to the Linux nginx on loopback, as its other
+// transport tests talk to their servers; nginx missing fails the test (scripts/install-deps
+// installs it for both).
 
 #include "server/HttpClient.h"
 #include "server/PermissionProtocol.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -21,9 +24,66 @@
 
 #include <chrono>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace std::chrono_literals;
 
 namespace {
+
+#ifdef _WIN32
+// Under Wine, drive Z is the Unix root: a Windows program names Linux's files through it, and
+// starts a Linux program by such a name, though without a handle to it (Wine gives none).
+const QString UnixRoot = u"Z:"_qs;
+
+QString unixPath(const QString &path)
+{
+    const QString clean = QDir::fromNativeSeparators(path);
+    return clean.startsWith(UnixRoot, Qt::CaseInsensitive) ? clean.mid(UnixRoot.size()) : QString();
+}
+
+// Starts a Linux program under timeout(1), which ends it after `seconds` at the latest: a test
+// that dies before it stops nginx leaves nothing running for long.
+bool startUnixProgram(int seconds, const QString &program, const QStringList &arguments)
+{
+    QString commandLine = u"timeout %1 "_qs.arg(seconds) + program;
+    for (const QString &argument : arguments)
+        commandLine += u" \""_qs + argument + u'"';
+    std::wstring line = commandLine.toStdWString();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(L"Z:\\usr\\bin\\timeout", line.data(), nullptr, nullptr, FALSE, 0,
+                          nullptr, nullptr, &startup, &process))
+        return false;
+    if (process.hProcess)
+        ::CloseHandle(process.hProcess);
+    if (process.hThread)
+        ::CloseHandle(process.hThread);
+    return true;
+}
+
+// The Linux nginx, by its Linux path.
+QString nginxBinary()
+{
+    for (const QString &path : {u"/usr/sbin/nginx"_qs, u"/usr/bin/nginx"_qs}) {
+        if (QFile::exists(UnixRoot + path))
+            return path;
+    }
+    return {};
+}
+
+// The scratch folder's parent: in the build folder, which both sides name.
+QString scratchParent()
+{
+    return UnixRoot + QStringLiteral(NGINX_SCRATCH_PARENT);
+}
+#else
+QString unixPath(const QString &path)
+{
+    return path;
+}
 
 QString nginxBinary()
 {
@@ -33,6 +93,12 @@ QString nginxBinary()
     return found;
 }
 
+QString scratchParent()
+{
+    return QDir::tempPath();
+}
+#endif
+
 // nginx on 127.0.0.1, everything it writes (configuration, pid, logs, temporary files)
 // in a scratch folder that goes with the object.
 class Nginx
@@ -41,7 +107,7 @@ public:
     // location: the inside of the one server block's "location /".
     bool start(const QByteArray &location)
     {
-        if (!m_dir.isValid())
+        if (!m_dir.isValid() || unixPath(m_dir.path()).isEmpty())
             return false;
         // A free port may be taken between asking and binding: try a few.
         for (int attempt = 0; attempt < 5; ++attempt) {
@@ -71,7 +137,7 @@ private:
     {
         if (port == 0)
             return false;
-        const QByteArray dir = m_dir.path().toUtf8();
+        const QByteArray dir = unixPath(m_dir.path()).toUtf8();
         const QByteArray config = "daemon off;\n"
                                   "master_process off;\n"
                                   "pid " +
@@ -116,19 +182,30 @@ private:
         file.close();
 
         stop();
+        const QString unixDir = unixPath(m_dir.path());
+        const QStringList arguments{u"-p"_qs, unixDir + u'/',
+                                    u"-c"_qs, unixDir + u"/nginx.conf"_qs,
+                                    u"-e"_qs, unixDir + u"/error.log"_qs};
+#ifdef _WIN32
+        if (!startUnixProgram(300, nginxBinary(), arguments))
+            return false;
+        // Started once it has written its pid file; one that cannot start writes none.
+        m_started = QTest::qWaitFor([&] { return running(); }, 10000);
+        if (!m_started)
+            return false;
+#else
         m_process.setProgram(nginxBinary());
-        m_process.setArguments({u"-p"_qs, m_dir.path() + u'/', u"-c"_qs,
-                                m_dir.filePath(u"nginx.conf"_qs), u"-e"_qs,
-                                m_dir.filePath(u"error.log"_qs)});
+        m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         if (!m_process.waitForStarted(10000))
             return false;
+#endif
         // Until nginx answers on the port, or ends.
         bool answers = false;
         const bool settled = QTest::qWaitFor(
             [&] {
-                if (m_process.state() != QProcess::Running)
+                if (!running())
                     return true;
                 QTcpSocket probe;
                 probe.connectToHost(QHostAddress::LocalHost, port);
@@ -144,6 +221,37 @@ private:
         return false;
     }
 
+#ifdef _WIN32
+    // Without a handle, nginx is told apart by its pid file, which it removes when it ends.
+    QString pidFile() const
+    {
+        return m_dir.filePath(u"nginx.pid"_qs);
+    }
+
+    bool running() const
+    {
+        return QFile::exists(pidFile());
+    }
+
+    void stop()
+    {
+        if (!m_started)
+            return;
+        m_started = false;
+        const QString unixDir = unixPath(m_dir.path());
+        startUnixProgram(30, nginxBinary(),
+                         {u"-p"_qs, unixDir + u'/', u"-c"_qs, unixDir + u"/nginx.conf"_qs, u"-e"_qs,
+                          unixDir + u"/error.log"_qs, u"-s"_qs, u"stop"_qs});
+        QTest::qWaitFor([&] { return !running(); }, 10000);
+    }
+
+    bool m_started = false;
+#else
+    bool running() const
+    {
+        return m_process.state() == QProcess::Running;
+    }
+
     void stop()
     {
         if (m_process.state() == QProcess::NotRunning)
@@ -154,8 +262,9 @@ private:
             m_process.waitForFinished(5000);
         }
     }
+#endif
 
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir{scratchParent() + u"/kelvaro-nginx-XXXXXX"_qs};
     QProcess m_process;
     quint16 m_port = 0;
 };
@@ -183,8 +292,8 @@ TDocumentRecord byIdentifiers(const QString &docId, const QString &userId)
 // nginx compares the query values as they arrive, so each answer shows what reached it.
 TEST(NginxTransport, ValuesWithSpacesReachTheServerAndGetTheirAnswer)
 {
-    if (nginxBinary().isEmpty())
-        GTEST_SKIP() << "nginx is not installed";
+    ASSERT_FALSE(nginxBinary().isEmpty())
+        << "nginx is not installed (scripts/install-deps installs nginx-light)";
     Nginx nginx;
     ASSERT_TRUE(nginx.start("      if ($arg_GUID = \"with%20space\") { return 200 \"RetVal=0\"; }\n"
                             "      if ($arg_DocID = \"DOC%207\") { return 200 \"RetVal=10\"; }\n"
