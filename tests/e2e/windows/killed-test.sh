@@ -69,8 +69,11 @@ add_test(killed "bash" "$project/killed.sh")
 set_tests_properties(killed PROPERTIES TIMEOUT "$inner_timeout")
 CTEST
 
+# What the killed test leaves in its TMPDIR (its root folder: no trap removes it) goes with this
+# test's scratch folder.
+mkdir -p "$scratch/tmp"
 started=$SECONDS
-ctest --test-dir "$project" --output-on-failure >"$scratch/ctest.log" 2>&1 &&
+TMPDIR=$scratch/tmp ctest --test-dir "$project" --output-on-failure >"$scratch/ctest.log" 2>&1 &&
     e2e_fail "the test meant to run out of time passed: $(cat "$scratch/ctest.log")"
 grep -q 'Timeout' "$scratch/ctest.log" || {
     cat "$scratch/ctest.log" >&2
