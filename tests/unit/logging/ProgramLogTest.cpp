@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -215,20 +214,22 @@ TEST_F(ProgramLogTest, ControlCharactersAreEscaped)
 // --verbose puts the same escaped line on the terminal.
 TEST_F(ProgramLogTest, TheEchoOnStderrIsEscapedToo)
 {
-    QTemporaryFile captured;
-    ASSERT_TRUE(captured.open());
+    const QString capturePath = state.filePath(u"stderr.txt"_qs);
+    FILE *capture = std::fopen(QFile::encodeName(capturePath).constData(), "wb");
+    ASSERT_NE(capture, nullptr);
     std::fflush(stderr);
     const int savedStderr = ::dup(2);
     ASSERT_GE(savedStderr, 0);
-    ASSERT_GE(::dup2(captured.handle(), 2), 0);
+    ASSERT_GE(::dup2(::fileno(capture), 2), 0);
     install();
     log->setEchoToStderr(true);
     qCWarning(lcSample).noquote() << u"red \x1b[31m\x9b.pdf\r\n"_qs;
     std::fflush(stderr);
     ::dup2(savedStderr, 2);
     ::close(savedStderr);
-    captured.seek(0);
-    EXPECT_EQ(captured.readAll(),
+    std::fclose(capture);
+    // (Windows' stderr ends its lines with CR LF.)
+    EXPECT_EQ(ReadLog(capturePath).replace("\r\n", "\n"),
               "sample-program: kelvaro.sample: red \\x1b[31m\\u009b.pdf\\r\\n\n");
 }
 
