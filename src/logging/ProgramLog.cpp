@@ -115,10 +115,12 @@ void writeLines()
         if (state.queue.empty() && state.dropped == 0 && state.stopping)
             break;
         QList<QByteArray> lines;
-        if (state.dropped > 0) {
+        const qint64 noted = state.dropped;
+        if (noted > 0) {
             lines.append(lineHead(state.program, "warning", "kelvaro.log") +
-                         QByteArray::number(state.dropped) +
-                         " lines were dropped: they came faster than the log could take them");
+                         QByteArray::number(noted) +
+                         " lines were dropped: the log's queue was full or its file could not "
+                         "be written");
             state.dropped = 0;
         }
         const qsizetype taken = qsizetype(state.queue.size());
@@ -133,10 +135,10 @@ void writeLines()
 
         lock.relock();
         state.inHand = false;
-        // Lines that could not be written (the lock not had, a disk full) are counted too,
-        // at most the ones of this batch: the count itself is written again at the next try.
+        // Lines that could not be written (the lock not had, a disk full) are counted too, and
+        // the count that went with them is kept for the next try.
         if (!written)
-            state.dropped += taken;
+            state.dropped += noted + taken;
         if (state.queue.empty())
             state.linesWritten.wakeAll();
         // A log that cannot be written is not retried in a loop: the next line tries again.

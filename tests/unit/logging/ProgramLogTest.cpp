@@ -301,8 +301,8 @@ TEST_F(ProgramLogTest, AFullQueueDropsLinesAndCountsThem)
 
     const QList<QByteArray> lines = LogLines(ProgramLogFilePath());
     static const QRegularExpression dropped(
-        u"warning kelvaro.log: (\\d+) lines were dropped: they came faster than the log could "
-        "take them$"_qs);
+        u"warning kelvaro.log: (\\d+) lines were dropped: the log's queue was full or its file "
+        "could not be written$"_qs);
     int droppedCount = 0;
     int written = 0;
     int last = -1;
