@@ -3,6 +3,7 @@
 #include "logging/ProgramLog.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/InstanceLock.h"
+#include "platform/StartActivation.h"
 #include "platform/WindowSystem.h"
 #include "runtime/WorkerTask.h"
 #include "ui/TfrmRelicorMain.h"
@@ -22,6 +23,10 @@ constexpr std::chrono::seconds WorkerEndLimit{60};
 
 int main(int argc, char **argv)
 {
+    // Taken out of the environment before any thread starts (see StartActivation.h); handed to
+    // the running copy, or to this copy's first window.
+    const QString activationToken = TakeStartActivationToken();
+
     // The host-information module starts before anything else.
     CreateSystemInfo();
 
@@ -40,8 +45,7 @@ int main(int argc, char **argv)
     std::unique_ptr<InstanceLock> lock = CreateInstanceLock(QStringLiteral("kelvaro"));
     if (lock->state() != InstanceLock::State::Held) {
         const std::unique_ptr<WindowSystem> desktop = CreateWindowSystem();
-        if (YieldToRunningCopy(*lock, *desktop, title,
-                               qEnvironmentVariable("XDG_ACTIVATION_TOKEN")))
+        if (YieldToRunningCopy(*lock, *desktop, title, activationToken))
             return 0;
     }
 
@@ -55,6 +59,7 @@ int main(int argc, char **argv)
         TfrmRelicorMain window;
         frmRelicorMain = &window;
         window.show();
+        ActivateFirstWindow(window.windowHandle(), activationToken);
         exitCode = QApplication::exec();
 
         // The run is over: the window leaves the screen and a new start may take over at once,
@@ -71,6 +76,8 @@ int main(int argc, char **argv)
     // interrupt (a name lookup) runs out before the program's globals go. Should one still not
     // have ended, the process ends without them.
     if (!WaitForWorkers(WorkerEndLimit)) {
+        // Nothing of the program's end runs: the log's lines are written first.
+        log.flush();
         std::fflush(nullptr);
         std::_Exit(exitCode);
     }

@@ -1,10 +1,14 @@
 #include "docscan/DocumentFilter.h"
 
+#include "docscan/ScanLog.h"
+#include "runtime/ExceptionBarrier.h"
+
 #include <QDir>
 #include <QLocale>
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -99,9 +103,14 @@ std::optional<QStringList> ListMarkedDocuments(const DocumentFolder &folder, con
     // Each worker takes the next untested file until none is left or the run is cancelled.
     std::vector<char> passed(static_cast<size_t>(paths.size()), 0);
     std::atomic<size_t> next{0};
-    const auto work = [&]() {
+    // Set when a worker ended by an exception (found threw, say): the listing has failed, and
+    // the other workers stop.
+    std::atomic<bool> failed{false};
+    std::mutex failureMutex;
+    QString failure; // guarded by failureMutex; the first one
+    const auto testFiles = [&]() {
         for (;;) {
-            if (isCancelled(cancel))
+            if (isCancelled(cancel) || failed.load())
                 return;
             const size_t n = next.fetch_add(1);
             if (n >= bySize.size())
@@ -118,6 +127,14 @@ std::optional<QStringList> ListMarkedDocuments(const DocumentFolder &folder, con
                 found(paths.at(i));
         }
     };
+    // Each thread's one barrier, around all it runs.
+    const auto work = [&]() {
+        if (const std::optional<QString> thrown = FailureThrownBy(testFiles)) {
+            const std::lock_guard lock(failureMutex);
+            if (!failed.exchange(true))
+                failure = *thrown;
+        }
+    };
 
     const qsizetype threadCount = std::min<qsizetype>(std::max(jobs, 1), paths.size());
     std::vector<std::thread> workers;
@@ -132,6 +149,12 @@ std::optional<QStringList> ListMarkedDocuments(const DocumentFolder &folder, con
     for (std::thread &worker : workers)
         worker.join();
 
+    if (failed) {
+        qCWarning(lcScan).noquote() << "the listing of a folder ended by an exception:" << failure;
+        if (error)
+            *error = failure;
+        return std::nullopt;
+    }
     if (isCancelled(cancel))
         return std::nullopt;
     QStringList marked;

@@ -49,7 +49,8 @@ using DocumentFound = std::function<void(const QString &path)>;
 // receives the system's reason), or when *cancel becomes true: it is polled inside the folder's
 // reading, before each file's size is looked up and between tests, and handed to test, so the
 // call returns soon, whatever the size of the folder or of the file under test. Each path keeps
-// the file's own name, also one that is not valid in the system's encoding.
+// the file's own name, also one that is not valid in the system's encoding. An exception thrown on
+// a worker (by found, say) fails the listing: std::nullopt, with what was thrown in error.
 std::optional<QStringList> ListMarkedDocuments(const DocumentFolder &folder, const QString &dir,
                                                int jobs, const std::atomic<bool> *cancel = nullptr,
                                                const DocumentTest &test = ExistsQVInfoTag,

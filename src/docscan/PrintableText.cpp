@@ -67,6 +67,10 @@ QString EscapeControlCharacters(const QString &text)
         default:
             if (u < 0x20 || u == 0x7F)
                 out += QLatin1String("\\x") + QString::number(u, 16).rightJustified(2, u'0');
+            // C1 controls (U+0080 to U+009F) as characters of their own: \xHH above 7f is a
+            // byte that was not valid in the system's encoding.
+            else if (u >= 0x80 && u <= 0x9F)
+                out += QLatin1String("\\u00") + QString::number(u, 16);
             else
                 out += c;
         }

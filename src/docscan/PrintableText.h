@@ -8,8 +8,9 @@
 // script's output: a name holding a line break stays one line, an ESC never reaches the terminal.
 // Backslash, tab, CR and LF become \\, \t, \r and \n; the other C0 characters and DEL become
 // \xHH (two lower-case hexadecimal digits), and so does each byte of a file name that was not
-// valid in the system's encoding (see DocumentFolder.h), with its own value. Everything else is
-// kept, so the text reads back unambiguously. Shared by the command-line tools.
+// valid in the system's encoding (see DocumentFolder.h), with its own value; the C1 controls
+// (U+0080 to U+009F) become \u00HH, so that they are never taken for such a byte. Everything else
+// is kept, so the text reads back unambiguously. Shared by the command-line tools.
 QString EscapeControlCharacters(const QString &text);
 
 // The text EscapeControlCharacters made escaped from: each of its escapes turned back, "\\xhh"

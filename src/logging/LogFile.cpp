@@ -36,9 +36,22 @@ LogFile::LogFile(QString filePath, qint64 maxBytes)
 
 bool LogFile::append(QByteArray line)
 {
-    if (line.size() >= m_maxBytes)
-        line.truncate(qsizetype(m_maxBytes - 1));
-    line += '\n';
+    return append(QList<QByteArray>{std::move(line)});
+}
+
+bool LogFile::append(QList<QByteArray> lines)
+{
+    for (QByteArray &line : lines) {
+        if (line.size() >= m_maxBytes) {
+            qsizetype end = qsizetype(m_maxBytes - 1);
+            // Back to the first byte of the character the cut would split (continuation bytes
+            // are 10xxxxxx).
+            while (end > 0 && (uchar(line.at(end)) & 0xC0) == 0x80)
+                --end;
+            line.truncate(end);
+        }
+        line += '\n';
+    }
 
     if (!makeFolder(QFileInfo(m_filePath).absolutePath()))
         return false;
@@ -48,17 +61,30 @@ bool LogFile::append(QByteArray line)
         return false;
 
     // The size as it is now, under the lock: another program may have written since.
-    const qint64 size = QFileInfo(m_filePath).size();
-    bool startOver = false;
-    if (size > 0 && size + line.size() > m_maxBytes) {
-        QFile::remove(olderFilePath());
-        // A file that cannot be set aside is begun again, so that it stays bounded.
-        startOver = !QFile::rename(m_filePath, olderFilePath());
-    }
+    qint64 size = QFileInfo(m_filePath).size();
+    bool written = true;
     QFile file(m_filePath);
-    const QIODevice::OpenMode mode =
-        QIODevice::WriteOnly | (startOver ? QIODevice::Truncate : QIODevice::Append);
-    if (!file.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    return file.write(line) == line.size();
+    for (const QByteArray &line : std::as_const(lines)) {
+        if (size > 0 && size + line.size() > m_maxBytes) {
+            file.close();
+            QFile::remove(olderFilePath());
+            // A file that cannot be set aside is begun again, so that it stays bounded.
+            if (!QFile::rename(m_filePath, olderFilePath()) && !QFile::resize(m_filePath, 0)) {
+                written = false;
+                continue;
+            }
+            size = 0;
+        }
+        if (!file.isOpen() && !file.open(QIODevice::WriteOnly | QIODevice::Append,
+                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            written = false;
+            continue;
+        }
+        if (file.write(line) != line.size())
+            written = false;
+        // Written through at once: the next rotation reads the size from the file system.
+        file.flush();
+        size += line.size();
+    }
+    return written;
 }

@@ -1,6 +1,8 @@
 #include "runtime/WorkerTask.h"
 
+#include "runtime/ExceptionBarrier.h"
 #include "runtime/PostCall.h"
+#include "runtime/RuntimeLog.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -32,7 +34,7 @@ Workers &workers()
 
 } // namespace
 
-void StartWorker(std::function<void()> body)
+void StartWorker(std::function<void()> body, std::function<void(const QString &thrown)> failed)
 {
     Workers &all = workers();
     {
@@ -40,8 +42,14 @@ void StartWorker(std::function<void()> body)
         ++all.running;
     }
     try {
-        std::thread([body = std::move(body), &all]() mutable {
-            body();
+        std::thread([body = std::move(body), failed = std::move(failed), &all]() mutable {
+            // The thread's one barrier: what body throws is its failure, never the program's end.
+            if (const std::optional<QString> thrown = FailureThrownBy(body)) {
+                qCWarning(lcRuntime).noquote() << "a worker ended by an exception:" << *thrown;
+                if (failed)
+                    (void)FailureThrownBy([&] { failed(*thrown); });
+            }
+            failed = nullptr;
             // What the work held goes here, before the worker counts as ended.
             body = nullptr;
             const std::lock_guard lock(all.mutex);
@@ -91,12 +99,9 @@ WorkerTask::WorkerTask(std::function<void()> work, std::function<void()> done,
     QObject *receiver = d->receiver.get();
     // The worker holds the state, not the task: an abandoned worker may end after the task.
     StartWorker([state = d, receiver, work = std::move(work), done = std::move(done)]() mutable {
-        // Nothing may leave the thread (that would end the program): work that throws has
-        // failed, and is reported as ended like any other.
-        try {
-            work();
-        } catch (...) {
-        }
+        // Work that throws has failed, and is reported as ended like any other.
+        if (const std::optional<QString> thrown = FailureThrownBy(work))
+            qCWarning(lcRuntime).noquote() << "a worker's work ended by an exception:" << *thrown;
         std::lock_guard lock(state->mutex);
         state->workEnded = true;
         state->ended.notify_all();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -8,8 +10,11 @@
 // its start until it has ended and everything it held has gone. The program waits for the last
 // of them before its globals go (WaitForWorkers), so that none outlives main.
 //
-// Starts body as such a worker.
-void StartWorker(std::function<void()> body);
+// Starts body as such a worker. An exception body throws ends the worker there, as a failure:
+// `failed`, when given, hears what was thrown (on the worker; it must not throw), and the failure
+// is logged (kelvaro.runtime) either way.
+void StartWorker(std::function<void()> body,
+                 std::function<void(const QString &thrown)> failed = {});
 // How many workers run now (WorkerTask's among them).
 int RunningWorkers();
 // Waits until no worker runs, or limit has passed; true when none runs.

@@ -304,6 +304,14 @@ struct Connection
                 pending->endpoints = std::move(endpoints);
                 pending->finished = true;
                 pending->changed.notify_all();
+            },
+            // A lookup that ended by an exception found nothing: the exchange fails at once.
+            [pending, host = target.host](const QString &thrown) {
+                qCWarning(lcTransport).noquote()
+                    << "the server name" << host << "was not resolved -" << thrown;
+                const std::lock_guard lock(pending->mutex);
+                pending->finished = true;
+                pending->changed.notify_all();
             });
         std::unique_lock lock(pending->mutex);
         pending->changed.wait_until(lock, deadline,

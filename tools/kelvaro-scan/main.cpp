@@ -29,8 +29,9 @@ and the GUID (the part after the first "_" of a composite service ID, else
 empty), separated by tabs.
 
 In both modes, control characters in what is printed are escaped: backslash,
-tab, CR and LF as \\, \t, \r and \n, the others as \xHH, and so is each byte of a
-file name that is not UTF-8 (a Latin-1 "\xc5rsrapport.pdf"). Paths are printed
+tab, CR and LF as \\, \t, \r and \n, the other C0 controls and DEL as \xHH, the C1
+controls as \u00HH, and each byte of a file name that is not UTF-8 as \xHH (a
+Latin-1 "\xc5rsrapport.pdf"). Paths are printed
 as the system writes them; on Windows a backslash between two names stays as it
 is. Output is UTF-8; on a Windows console, the console's own text.
 A FILE is opened by its name's own bytes.

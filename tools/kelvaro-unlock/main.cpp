@@ -37,8 +37,9 @@ selected in the window.
 
 At the end comes one line per document that failed, with its message, and a
 summary "N unlocked, M failed". Control characters in what is printed are
-escaped: backslash, tab, CR and LF as \\, \t, \r and \n, the others as \xHH, and
-so is each byte of a file name that is not UTF-8. Documents are opened by their
+escaped, in --verbose and the log too: backslash, tab, CR and LF as \\, \t, \r and
+\n, the other C0 controls and DEL as \xHH, the C1 controls as \u00HH, and each byte
+of a file name that is not UTF-8 as \xHH. Documents are opened by their
 names' own bytes. Output is UTF-8; on a Windows console, the console's own text.
 
 The server is the program's own; KELVARO_PERMISSION_SERVER (a base address such

@@ -5,7 +5,6 @@
 #include "platform/PlatformLog.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -32,16 +31,12 @@ bool PosixDesktopServices::openLink(const QString &link, WId)
         return false;
     }
     if (FOpener.isEmpty()) {
-        // Qt's services take a URL: the text is parsed (and re-encoded) only here, at the end.
-        if (!url.isValid()) {
-            qCWarning(lcDesktop).noquote() << "an invalid address was not handed to the desktop";
-            return false;
-        }
-        if (!QDesktopServices::openUrl(url)) {
-            qCWarning(lcDesktop).noquote() << "the desktop did not open the address" << named;
-            return false;
-        }
-        return true;
+        // Decided here, not by Qt's services: they would warn with the whole address, a mail's
+        // text included.
+        qCWarning(lcDesktop).noquote()
+            << "no program to open addresses was found (xdg-open is not on the PATH): the address"
+            << named << "was not opened";
+        return false;
     }
     return open(link, named);
 }
@@ -56,11 +51,9 @@ bool PosixDesktopServices::openPath(const QString &path, WId)
     const QByteArray absolute = EncodePosixFileName(AbsoluteDocumentPath(path));
     const QUrl url = QUrl::fromEncoded("file://" + absolute.toPercentEncoding("/"));
     if (FOpener.isEmpty()) {
-        if (!QDesktopServices::openUrl(url)) {
-            qCWarning(lcDesktop).noquote() << "the desktop did not open a local file or folder";
-            return false;
-        }
-        return true;
+        qCWarning(lcDesktop).noquote() << "no program to open files was found (xdg-open is not on "
+                                          "the PATH): a local file or folder was not opened";
+        return false;
     }
     // The opener's argument is text: the path where it spells the bytes, else the file URL,
     // which names any bytes.

@@ -1,5 +1,7 @@
 #include "ui/browser/FolderLister.h"
 
+#include "docscan/ScanLog.h"
+#include "runtime/ExceptionBarrier.h"
 #include "runtime/PostCall.h"
 
 #include <QMimeDatabase>
@@ -81,8 +83,17 @@ quint64 FolderLister::start(const QString &dir)
                 deliverDocument(generation, entry);
             });
         };
-        const bool readable =
-            ListMarkedDocuments(*folder, dir, jobs, cancelFlag.get(), test, found).has_value();
+        bool readable = false;
+        // The thread's one barrier: a listing that throws has failed, and ends as a folder that
+        // could not be read.
+        if (const std::optional<QString> thrown = FailureThrownBy([&] {
+                readable = ListMarkedDocuments(*folder, dir, jobs, cancelFlag.get(), test, found)
+                               .has_value();
+            })) {
+            qCWarning(lcScan).noquote()
+                << "the listing of a folder ended by an exception:" << *thrown;
+            readable = false;
+        }
         if (cancelFlag->load())
             return;
         PostCall(this,

@@ -146,6 +146,41 @@ TEST(FolderListerCancel, CancelledListingReadsAndLooksUpNothingMore)
     EXPECT_EQ(largeTests.load(), 0);
 }
 
+// A folder whose reading throws (as a file system's own failure might, or memory running out).
+class ThrowingDocumentFolder : public FakeDocumentFolder
+{
+public:
+    std::optional<QStringList> listFiles(const QString &,
+                                         const std::function<bool(const QString &)> &,
+                                         const std::atomic<bool> *, QString *) const override
+    {
+        throw std::runtime_error("the folder broke");
+    }
+};
+
+// A listing that throws on the lister's thread ends as a folder that could not be read, and the
+// program goes on to list the next one.
+TEST(FolderListerFailure, AListingThatThrowsEndsAsUnreadable)
+{
+    auto lister = std::make_unique<FolderLister>();
+    lister->setDocumentFolder(std::make_shared<ThrowingDocumentFolder>());
+    std::optional<std::pair<QString, bool>> finished;
+    QObject::connect(lister.get(), &FolderLister::finished,
+                     [&](const QString &dir, bool readable) { finished.emplace(dir, readable); });
+    lister->start(u"/fake/any"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.has_value(); }, kHangLimitMs));
+    EXPECT_EQ(*finished, std::make_pair(u"/fake/any"_qs, false));
+
+    auto folder = std::make_shared<FakeDocumentFolder>();
+    folder->addFile(u"/fake/good"_qs, u"a.pdf"_qs, 10);
+    lister->setDocumentFolder(folder);
+    lister->setDocumentTest([](const QString &, const std::atomic<bool> *) { return true; });
+    finished.reset();
+    lister->start(u"/fake/good"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.has_value(); }, kHangLimitMs));
+    EXPECT_EQ(*finished, std::make_pair(u"/fake/good"_qs, true));
+}
+
 TEST_F(BrowserFixture, ListIsSortedAsAFileManagerSortsNames)
 {
     const QString dir = makeDir(QStringLiteral("docs"));

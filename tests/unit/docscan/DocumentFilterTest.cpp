@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 namespace {
 
 TEST(DocumentFilter, ListedDocumentNames)
@@ -77,6 +82,42 @@ TEST(DocumentFilter, SmallestFilesAreTestedFirstAndEachIsFoundAsItsTestEnds)
                            u"test c.pdf"_qs, u"test a.pdf"_qs, u"found a.pdf"_qs}));
     EXPECT_EQ(listed, (QStringList{dir.filePath(u"a.pdf"_qs), dir.filePath(u"b.pdf"_qs),
                                    dir.filePath(u"d.pdf"_qs)}));
+}
+
+// A found-callback that throws, on the calling thread or on a worker, fails the listing with what
+// was thrown: the program goes on and the other workers stop.
+TEST(DocumentFilter, AFoundCallbackThatThrowsFailsTheListing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (int i = 0; i < 6; ++i)
+        writeFile(dir.filePath(u"doc%1.pdf"_qs.arg(i)), QByteArray(100 + i, 'x'));
+    const auto passes = [](const QString &, const std::atomic<bool> *) { return true; };
+    const struct
+    {
+        const char *name;
+        std::function<void()> fail;
+        QString error;
+    } cases[] = {
+        {"runtime_error", [] { throw std::runtime_error("the list broke"); }, u"the list broke"_qs},
+        {"bad_alloc", [] { throw std::bad_alloc(); }, u"std::bad_alloc"_qs},
+        {"not an exception class", [] { throw 42; }, u"an exception of no known type"_qs},
+    };
+    for (const int jobs : {1, 4}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << jobs << " jobs");
+            std::atomic<int> calls{0};
+            const auto found = [&](const QString &) {
+                // The third document found throws.
+                if (++calls == 3)
+                    c.fail();
+            };
+            QString error;
+            EXPECT_EQ(ListMarkedDocuments(dir.path(), jobs, nullptr, passes, found, &error),
+                      std::nullopt);
+            EXPECT_EQ(error, c.error);
+        }
+    }
 }
 
 TEST(DocumentFilter, FolderThatCannotBeReadGivesNullopt)

@@ -3,6 +3,8 @@
 #include "FailureReasons.h"
 
 #include "platform/posix/IniSettingsStore.h"
+#include "platform/posix/PosixDesktopServices.h"
+#include "unlock/FailureMessage.h"
 
 namespace failure_reasons {
 
@@ -20,6 +22,29 @@ INSTANTIATE_TEST_SUITE_P(
                             u"\"gone.pdf\" could not be read for its document ID"_qs,
                             u"\"folder.pdf\" cannot be opened: Is a directory"_qs};
                     }},
+        // The support mail where the desktop has no launcher: the program says so itself, and
+        // nothing of the mail's text (the identifiers, the document's folder) reaches the log.
+        FailureCase{
+            "SupportMailWithoutALauncher",
+            [](FailureReasonsTest &t) {
+                const QString emptyFolder = t.scratch.filePath(u"no-programs"_qs);
+                EXPECT_TRUE(QDir().mkpath(emptyFolder));
+                const ScopedEnvironmentVariable path("PATH",
+                                                     QFile::encodeName(emptyFolder).constData());
+                const ScopedEnvironmentVariable home(
+                    "HOME",
+                    QFile::encodeName(t.scratch.filePath(u"home/loginsecret"_qs)).constData());
+                PosixDesktopServices desktop;
+                const QString link = BuildSupportMailLink(
+                    u"support@quorvane.example"_qs, u"Unlock failed"_qs,
+                    u"Document GUID: 12_guidsecret\nDocument ID: docsecret\nFile: "_qs +
+                        t.documents + u"/by-guid.pdf"_qs);
+                EXPECT_FALSE(desktop.openLink(link, DesktopServices::NoOwner));
+                EXPECT_FALSE(
+                    desktop.openPath(t.documents + u"/by-guid.pdf"_qs, DesktopServices::NoOwner));
+                return QStringList{u"kelvaro.desktop: no program to open addresses was found"_qs,
+                                   u"kelvaro.desktop: no program to open files was found"_qs};
+            }},
         FailureCase{"UnwritableSettings",
                     [](FailureReasonsTest &t) {
                         // Where the settings file should be stands a folder.

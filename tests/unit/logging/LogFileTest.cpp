@@ -7,6 +7,7 @@
 #include "support/Gate.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -122,6 +124,7 @@ TEST_F(LogFileTest, WritersStartingTogetherAllMakeTheFolder)
 }
 
 constexpr int WriterLines = 150;
+constexpr char HeldTheLock[] = "held the lock";
 
 // One writer, run as a program of its own by the test below: this test program started again
 // with KELVARO_LOG_WRITER="<log>;<writer>;<bound>". Skipped in a test run.
@@ -135,29 +138,51 @@ TEST(LogFileWriterProgram, WritesItsLines)
         ASSERT_TRUE(log.append(numberedLine(job[1].toInt(), n))) << n;
 }
 
-// A writer that ends while it holds the log's lock, run as a program of its own by the test
-// below: this test program started again with KELVARO_LOG_LOCK_HOLDER="<log>". Skipped in a test
-// run.
-TEST(LogFileLockHolderProgram, EndsHoldingTheLock)
+// A writer that holds the log's lock, run as a program of its own by the tests below: this test
+// program started again with KELVARO_LOG_LOCK_HOLDER="<log>;<how>". It says "held the lock" on
+// stdout once it holds it; then it ends holding it ("end"), or keeps it until its stdin closes
+// ("keep"). Skipped in a test run.
+TEST(LogFileLockHolderProgram, HoldsTheLock)
 {
-    const QString log = qEnvironmentVariable("KELVARO_LOG_LOCK_HOLDER");
-    if (log.isEmpty())
-        GTEST_SKIP() << "started only by AWriterThatEndedHoldingTheLockKeepsNoOneOut";
+    const QStringList job = qEnvironmentVariable("KELVARO_LOG_LOCK_HOLDER").split(u';');
+    if (job.size() != 2)
+        GTEST_SKIP() << "started only by the tests of the lock's holder";
+    const QString log = job[0];
     ASSERT_TRUE(QDir().mkpath(QFileInfo(log).absolutePath()));
     std::unique_ptr<LogFileLock> lock = TakeLogFileLock(log);
     ASSERT_TRUE(lock);
+    std::printf("%s\n", HeldTheLock);
+    std::fflush(stdout);
+    if (job[1] == u"keep") {
+        // Until the test closes the pipe.
+        char c;
+        while (std::fread(&c, 1, 1, stdin) == 1) {
+        }
+        return;
+    }
     (void)lock.release(); // never let go: the program ends holding it
     std::_Exit(0);
+}
+
+// Starts the holder above for the log at path; it holds the lock once this returns true.
+bool startLockHolder(QProcess &holder, const QString &path, const QString &how)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"KELVARO_LOG_LOCK_HOLDER"_qs, path + u';' + how);
+    holder.setProcessEnvironment(environment);
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {u"--gtest_filter=LogFileLockHolderProgram.HoldsTheLock"_qs});
+    QByteArray said;
+    while (!said.contains(HeldTheLock) && holder.waitForReadyRead(60000))
+        said += holder.readAllStandardOutput();
+    EXPECT_TRUE(said.contains(HeldTheLock)) << said.constData();
+    return said.contains(HeldTheLock);
 }
 
 TEST_F(LogFileTest, AWriterThatEndedHoldingTheLockKeepsNoOneOut)
 {
     QProcess holder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"KELVARO_LOG_LOCK_HOLDER"_qs, path);
-    holder.setProcessEnvironment(environment);
-    holder.start(QCoreApplication::applicationFilePath(),
-                 {u"--gtest_filter=LogFileLockHolderProgram.EndsHoldingTheLock"_qs});
+    ASSERT_TRUE(startLockHolder(holder, path, u"end"_qs));
     ASSERT_TRUE(holder.waitForFinished(60000));
     ASSERT_EQ(holder.exitCode(), 0) << holder.readAll().constData();
 
@@ -165,6 +190,49 @@ TEST_F(LogFileTest, AWriterThatEndedHoldingTheLockKeepsNoOneOut)
     EXPECT_TRUE(log.append("after"));
     EXPECT_EQ(ReadLog(path), "after\n");
     EXPECT_FALSE(QFileInfo::exists(path + u".lock"_qs));
+}
+
+// A writer held up for longer than a write takes keeps its lock however old the lock is: the next
+// writer gives up instead of writing at the end the first one is writing to.
+TEST_F(LogFileTest, ALockWhoseHolderStillRunsIsNotBrokenByItsAge)
+{
+    QProcess holder;
+    ASSERT_TRUE(startLockHolder(holder, path, u"keep"_qs));
+    const QString lockPath = path + u".lock"_qs;
+    QFile lockFile(lockPath);
+    ASSERT_TRUE(lockFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+    lockFile.close();
+
+    LogFile log(path, 1000);
+    EXPECT_FALSE(log.append("while held"));
+    EXPECT_TRUE(QFileInfo::exists(lockPath));
+    EXPECT_EQ(ReadLog(path), QByteArray());
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(60000));
+    EXPECT_EQ(holder.exitCode(), 0) << holder.readAll().constData();
+    EXPECT_TRUE(log.append("after"));
+    EXPECT_EQ(ReadLog(path), "after\n");
+}
+
+// A line cut to the bound ends before a character the bound would split.
+TEST_F(LogFileTest, ALongLineIsCutAtACharacterBoundary)
+{
+    for (const qint64 bound : {100, 101, 102}) {
+        SCOPED_TRACE(bound);
+        QFile::remove(path);
+        LogFile log(path, bound);
+        // Two bytes each: the cut falls inside one for one of the bounds, whatever they are.
+        ASSERT_TRUE(log.append(QString(300, QChar(0xE9)).toUtf8()));
+        const QByteArray text = ReadLog(path);
+        ASSERT_TRUE(text.endsWith('\n'));
+        const QByteArray line = text.chopped(1);
+        EXPECT_LE(text.size(), bound);
+        EXPECT_GE(line.size(), bound - 3);
+        EXPECT_EQ(line, QString(line.size() / 2, QChar(0xE9)).toUtf8());
+    }
 }
 
 // Writers of their own, as the window and a tool are (programs), and the threads of one

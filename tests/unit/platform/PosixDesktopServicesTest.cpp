@@ -140,11 +140,12 @@ TEST(PosixDesktopServices, AnOpenerThatCannotStartIsAFailure)
     EXPECT_FALSE(desktop.openPath(dir.path(), DesktopServices::NoOwner));
 }
 
-// Without an opener, Qt's services take the link as a URL: one that cannot be read as one is
-// not handed over.
-TEST(PosixDesktopServices, WithoutAnOpenerAnInvalidAddressIsNotHandedOver)
+// Without an opener nothing is handed over, whatever the address.
+TEST(PosixDesktopServices, WithoutAnOpenerNothingIsHandedOver)
 {
     PosixDesktopServices desktop{QString()};
-    EXPECT_FALSE(
-        desktop.openLink(QStringLiteral("http://exa mple.example/"), DesktopServices::NoOwner));
+    for (const QString &link : {u"http://exa mple.example/"_qs, u"https://q.example/"_qs,
+                                u"mailto:support@q.example?subject=x"_qs})
+        EXPECT_FALSE(desktop.openLink(link, DesktopServices::NoOwner)) << link.toStdString();
+    EXPECT_FALSE(desktop.openPath(u"/"_qs, DesktopServices::NoOwner));
 }

@@ -16,9 +16,14 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 
 namespace {
+
+// How long a test's work waits at its gate at most, so that a test that fails before it opens
+// the gate leaves no worker waiting for ever.
+constexpr std::chrono::seconds WorkLimit{60};
 
 TEST(WorkerTask, WorkRunsElsewhereWhileThisThreadHandlesItsEventsThenDoneRunsHere)
 {
@@ -33,7 +38,7 @@ TEST(WorkerTask, WorkRunsElsewhereWhileThisThreadHandlesItsEventsThenDoneRunsHer
             *workThread = QThread::currentThread();
             // Only a timer of the calling thread opens the gate: the work ends only if that
             // thread keeps handling its events meanwhile.
-            gate->wait();
+            (void)gate->waitFor(WorkLimit);
         },
         [&] {
             doneThread = QThread::currentThread();
@@ -42,7 +47,7 @@ TEST(WorkerTask, WorkRunsElsewhereWhileThisThreadHandlesItsEventsThenDoneRunsHer
     QTimer::singleShot(20, [gate] { gate->release(); });
     EXPECT_TRUE(task.isRunning());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doneRuns > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doneRuns > 0; }, 10000));
     EXPECT_NE(workThread->load(), here);
     EXPECT_EQ(doneThread, here);
     EXPECT_FALSE(task.isRunning());
@@ -79,7 +84,7 @@ TEST(WorkerTask, WorkThatThrowsEndsAsFailedAndDoneStillRuns)
                 ++doneRuns;
                 seen = *outcome;
             });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return doneRuns > 0; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return doneRuns > 0; }, 10000));
         EXPECT_EQ(seen, std::nullopt);
         EXPECT_FALSE(task.isRunning());
         QCoreApplication::processEvents();
@@ -96,7 +101,7 @@ TEST(WorkerTask, AbandonInterruptsTheWorkAndDoneNeverRuns)
     {
         WorkerTask task(
             [gate, workEnded] {
-                gate->wait();
+                (void)gate->waitFor(WorkLimit);
                 *workEnded = true;
             },
             [&] { doneRan = true; },
@@ -123,10 +128,10 @@ TEST(WorkerTask, AbandonedAfterTheWorkEndedButBeforeDoneRanDoneNeverRuns)
     bool interrupted = false;
     WorkerTask task([workEnded] { *workEnded = true; }, [&] { doneRan = true; },
                     [&] { interrupted = true; });
-    // The report is posted, not yet handled: this thread has not run its events.
-    while (!*workEnded)
-        QThread::msleep(1);
-    QThread::msleep(20);
+    // The report is posted, not yet handled: this thread has not run its events. The worker
+    // counts until it has posted it.
+    ASSERT_TRUE(WaitForWorkers(std::chrono::seconds(10)));
+    ASSERT_TRUE(*workEnded);
     task.abandon();
     QCoreApplication::processEvents();
     EXPECT_FALSE(doneRan);
@@ -141,7 +146,7 @@ TEST(WorkerTask, WorkThatCannotBeInterruptedIsLeftToEndByItself)
     {
         WorkerTask task(
             [gate, workEnded] {
-                gate->wait();
+                (void)gate->waitFor(WorkLimit);
                 *workEnded = true;
             },
             [&] { doneRan = true; });
@@ -149,8 +154,8 @@ TEST(WorkerTask, WorkThatCannotBeInterruptedIsLeftToEndByItself)
     // The task has gone although its work is still held at the gate.
     EXPECT_FALSE(*workEnded);
     gate->release();
-    while (!*workEnded)
-        QThread::msleep(1);
+    ASSERT_TRUE(WaitForWorkers(std::chrono::seconds(10)));
+    EXPECT_TRUE(*workEnded);
     QCoreApplication::processEvents();
     EXPECT_FALSE(doneRan);
 }
@@ -165,8 +170,8 @@ TEST(Workers, CountUntilEndedAndWhatTheyHeldHasGone)
     auto gate = std::make_shared<Gate>();
     auto held = std::make_shared<int>(1);
     const std::weak_ptr<int> heldByWorker = held;
-    StartWorker([gate, held = std::move(held)] { gate->wait(); });
-    StartWorker([gate] { gate->wait(); });
+    StartWorker([gate, held = std::move(held)] { (void)gate->waitFor(WorkLimit); });
+    StartWorker([gate] { (void)gate->waitFor(WorkLimit); });
     EXPECT_EQ(RunningWorkers(), 2);
     EXPECT_FALSE(WaitForWorkers(0ms));
     EXPECT_FALSE(heldByWorker.expired());
@@ -177,6 +182,40 @@ TEST(Workers, CountUntilEndedAndWhatTheyHeldHasGone)
     EXPECT_TRUE(heldByWorker.expired());
 }
 
+// A worker whose body throws ends there as a failure: the program goes on, the failure is heard
+// by its `failed` (when given) and the worker no longer counts.
+TEST(Workers, ABodyThatThrowsIsAReportedFailure)
+{
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(WaitForWorkers(10s)) << "workers of earlier tests still run";
+    const struct
+    {
+        const char *name;
+        std::function<void()> fail;
+        QString heard;
+    } cases[] = {
+        {"runtime_error", [] { throw std::runtime_error("the lookup broke"); },
+         u"the lookup broke"_qs},
+        {"bad_alloc", [] { throw std::bad_alloc(); }, u"std::bad_alloc"_qs},
+        {"not an exception class", [] { throw 42; }, u"an exception of no known type"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto heard = std::make_shared<std::optional<QString>>();
+        auto reported = std::make_shared<Gate>();
+        StartWorker(c.fail, [heard, reported](const QString &thrown) {
+            *heard = thrown;
+            reported->release();
+        });
+        ASSERT_TRUE(reported->waitFor(10s));
+        EXPECT_EQ(*heard, c.heard);
+        EXPECT_TRUE(WaitForWorkers(10s));
+        // Without a `failed`, the failure is only logged.
+        StartWorker(c.fail);
+        EXPECT_TRUE(WaitForWorkers(10s));
+    }
+}
+
 // An abandoned task whose work cannot be interrupted is one of them until the work ends.
 TEST(Workers, AbandonedTaskCountsUntilItsWorkEnds)
 {
@@ -184,7 +223,7 @@ TEST(Workers, AbandonedTaskCountsUntilItsWorkEnds)
     ASSERT_TRUE(WaitForWorkers(10s)) << "workers of earlier tests still run";
     auto gate = std::make_shared<Gate>();
     {
-        WorkerTask task([gate] { gate->wait(); }, [] {});
+        WorkerTask task([gate] { (void)gate->waitFor(WorkLimit); }, [] {});
         EXPECT_EQ(RunningWorkers(), 1);
     }
     EXPECT_EQ(RunningWorkers(), 1);

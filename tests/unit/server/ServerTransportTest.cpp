@@ -18,8 +18,11 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
+#include <new>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
@@ -857,6 +860,37 @@ TEST_F(ServerTransportTest, HangingLookupEndsWithTheExchangeLimit)
     EXPECT_EQ(server.connectionCount(), 0);
     answer->release();
     EXPECT_TRUE(WaitForWorkers(10s));
+}
+
+// A lookup that throws has failed: the exchange ends with no reply as soon as it does (well
+// before its limit), and the program goes on.
+TEST_F(ServerTransportTest, LookupThatThrowsFailsTheExchange)
+{
+    ASSERT_TRUE(WaitForWorkers(10s)) << "workers of earlier tests still run";
+    const struct
+    {
+        const char *name;
+        std::function<void()> fail;
+    } cases[] = {
+        {"runtime_error", [] { throw std::runtime_error("the resolver broke"); }},
+        {"bad_alloc", [] { throw std::bad_alloc(); }},
+        {"not an exception class", [] { throw 42; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        client.setResolver([fail = c.fail](const QString &, quint16) {
+            fail();
+            return QList<HttpClient::Endpoint>{};
+        });
+        // Were the failure not reported, the exchange would wait for all of this.
+        client.setExchangeLimit(10min);
+        EXPECT_EQ(
+            SendServerRequest(client, QStringLiteral("http://permission.example/?Request=Unlock")),
+            QString());
+        EXPECT_FALSE(InProcess);
+        EXPECT_EQ(server.connectionCount(), 0);
+        EXPECT_TRUE(WaitForWorkers(10s));
+    }
 }
 
 TEST_F(ServerTransportTest, FlagIsResetAfterFailedExchange)

@@ -232,6 +232,39 @@ TEST_F(KelvaroUnlockTool, VerboseAddsTheReasonsOnStderrAndChangesNothingElse)
     }
 }
 
+// A name with control characters in it reaches neither the terminal of --verbose nor the log as
+// it is: ESC, the C1 CSI and a line break are escaped in both.
+TEST_F(KelvaroUnlockTool, VerboseAndTheLogEscapeControlCharacters)
+{
+    const QString name = u"red\x1b[31m\x9b"
+                         u"1m\nnext.pdf"_qs;
+    const QString path = dir.filePath(u"docs/"_qs + name);
+    {
+        QFile probe(path);
+        if (!QDir().mkpath(dir.filePath(u"docs"_qs)) || !probe.open(QIODevice::WriteOnly))
+            GTEST_SKIP() << "this file system takes no control characters in names";
+    }
+    document(u"docs/"_qs + name, "DOC-E", "12_GUID-E");
+    server.setDefaultScript(
+        ScriptedServer::reply("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n"));
+    const ToolRun verbose = run({u"--verbose"_qs, path}, dir.filePath(u"state"_qs));
+    EXPECT_EQ(verbose.exitCode, 1);
+    const QString escaped = u"\"red\\x1b[31m\\u009b1m\\nnext.pdf\" was not unlocked"_qs;
+    EXPECT_TRUE(verbose.err.contains(escaped)) << verbose.err.toStdString();
+    QFile log(dir.filePath(u"state/Quorvane/Relicor/kelvaro.log"_qs));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(escaped)) << text.toStdString();
+    for (const QString &output : {verbose.err, text}) {
+        for (const QChar c : output) {
+            const char16_t u = c.unicode();
+            EXPECT_FALSE((u < 0x20 && u != u'\n') || (u >= 0x7f && u <= 0x9f))
+                << "raw control " << int(u) << " in:\n"
+                << output.toStdString();
+        }
+    }
+}
+
 TEST_F(KelvaroUnlockTool, HelpAndVersion)
 {
     const ToolRun help = run({u"--help"_qs});
