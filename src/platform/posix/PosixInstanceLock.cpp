@@ -1,5 +1,6 @@
 #include "platform/posix/PosixInstanceLock.h"
 
+#include "hostinfo/PlatformPaths.h"
 #include "platform/PlatformLog.h"
 
 #include <QDeadlineTimer>
@@ -75,13 +76,8 @@ QString PosixInstanceLock::LockFolder(const QString &runtimeDir, const QString &
 
 QString PosixInstanceLock::LockFolderForThisUser()
 {
-    QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
-    if (stateHome.isEmpty() && !QDir::homePath().isEmpty())
-        stateHome = QDir::homePath() + QStringLiteral("/.local/state");
-    const QString stateDir =
-        stateHome.isEmpty() ? QString() : stateHome + QStringLiteral("/Quorvane/Relicor");
-    return LockFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), stateDir,
-                      geteuid());
+    return LockFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(),
+                      UserStateFolder() + QStringLiteral("/Quorvane/Relicor"), geteuid());
 }
 
 bool PosixInstanceLock::MakePrivateFolder(const QString &path)

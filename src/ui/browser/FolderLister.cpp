@@ -27,7 +27,7 @@ DocumentEntry entryFor(const DocumentFolder &folder, const QString &path)
 QString typeOf(const DocumentFolder &folder, const QString &path)
 {
     return QMimeDatabase()
-        .mimeTypeForFile(ReadableFileName(path).mid(folder.fileNameStart(path)),
+        .mimeTypeForFile(ReadableFileName(path.mid(folder.fileNameStart(path))),
                          QMimeDatabase::MatchExtension)
         .comment();
 }
