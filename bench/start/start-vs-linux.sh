@@ -6,8 +6,8 @@
 #
 # The programs are build/bin/kelvaro and build-windows/bin/kelvaro.exe (KELVARO_LINUX_PROGRAM and
 # KELVARO_WINDOWS_PROGRAM name others). Wine runs in a prefix of the benchmark's own with its
-# server started before and warmed by one untimed start, as a user's machine has its system
-# running: the ratio is the program's, not Wine's first start. Everything it makes goes when it
+# server and its desktop started before, and warmed by one untimed start, as a user's machine
+# has its system running: the ratio is the program's, not Wine's first start. Everything it makes goes when it
 # ends. Not part of scripts/test: a figure, not a verdict.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -73,6 +73,13 @@ median()
 {
     printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
+
+# Wine's desktop process (explorer.exe /desktop) ends a moment after the last window of the prefix
+# has gone, and the next window starts it again (seconds under load): a Windows user's desktop
+# runs all along. A window of another program keeps it running here.
+(unset QT_QPA_PLATFORM && exec wine notepad.exe) >/dev/null 2>&1 &
+e2e_track $!
+e2e_wait_window 'Notepad' 120 >/dev/null || e2e_fail "Wine's desktop did not come up"
 
 # Untimed: the Wine server and its services start, the files come into the page cache.
 start_once windows >/dev/null

@@ -1,7 +1,7 @@
 #include "docscan/DocumentFilter.h"
 
-#include "DocumentSamples.h"
 #include "support/QtPrinters.h"
+#include "unit/docscan/DocumentSamples.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // (to a document, to the FIFO, to nothing) and a name that is not UTF-8.
 #include "docscan/DocumentFilter.h"
 
-#include "DocumentSamples.h"
 #include "support/QtPrinters.h"
+#include "unit/docscan/DocumentSamples.h"
 
 #include <QDir>
 #include <QFile>
