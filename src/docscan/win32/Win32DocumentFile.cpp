@@ -1,5 +1,7 @@
 #include "docscan/win32/Win32DocumentFile.h"
 
+#include "docscan/win32/Win32FileSystemPath.h"
+
 Win32DocumentFile::Win32DocumentFile(HANDLE file, qint64 size)
     : m_file(file)
     , m_size(size)
@@ -39,15 +41,16 @@ std::unique_ptr<DocumentFile> OpenPlatformDocument(const QString &fileName, QStr
         error = qt_error_string(ERROR_FILE_NOT_FOUND);
         return nullptr;
     }
-    const HANDLE file =
-        ::CreateFileW(reinterpret_cast<const wchar_t *>(fileName.utf16()), GENERIC_READ,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    // Reached by its extended-length name, so that a document deep in folders opens too.
+    const QString systemPath = FileSystemPath(fileName);
+    const auto *name = reinterpret_cast<const wchar_t *>(systemPath.utf16());
+    const HANDLE file = ::CreateFileW(
+        name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
         // A folder cannot be opened as a file: say that it is one rather than "access denied".
-        const DWORD attributes =
-            ::GetFileAttributesW(reinterpret_cast<const wchar_t *>(fileName.utf16()));
+        const DWORD attributes = ::GetFileAttributesW(name);
         const bool folder =
             attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
         error = qt_error_string(folder ? ERROR_DIRECTORY : code);

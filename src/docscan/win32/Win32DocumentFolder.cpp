@@ -1,5 +1,7 @@
 #include "docscan/win32/Win32DocumentFolder.h"
 
+#include "docscan/win32/Win32FileSystemPath.h"
+
 #include <QCoreApplication>
 
 #include <windows.h>
@@ -26,8 +28,9 @@ Win32DocumentFolder::listFiles(const QString &dir,
     const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
     if (dir.isEmpty())
         return fail(ERROR_PATH_NOT_FOUND);
-    QString pattern = dir;
-    if (!pattern.endsWith(u'\\') && !pattern.endsWith(u'/'))
+    // The extended-length name reaches a folder at any depth; it ends in "\\" only at a root.
+    QString pattern = FileSystemPath(dir);
+    if (!pattern.endsWith(u'\\'))
         pattern += u'\\';
     pattern += u'*';
 
@@ -66,7 +69,8 @@ Win32DocumentFolder::listFiles(const QString &dir,
 std::optional<DocumentFileFacts> Win32DocumentFolder::facts(const QString &path) const
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (path.isEmpty() || !::GetFileAttributesExW(wide(path), GetFileExInfoStandard, &data))
+    if (path.isEmpty() ||
+        !::GetFileAttributesExW(wide(FileSystemPath(path)), GetFileExInfoStandard, &data))
         return std::nullopt;
     // FILETIME counts 100 ns from 1601-01-01; the Unix epoch is 11644473600 s later.
     const auto dateTime = [](const FILETIME &time) {

@@ -2,12 +2,16 @@
 #include "docscan/DocumentFolder.h"
 #include "docscan/DocumentIdentifiers.h"
 #include "docscan/win32/Win32DocumentFolder.h"
+#include "docscan/win32/Win32FileSystemPath.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <windows.h>
 
@@ -222,4 +226,101 @@ TEST_F(Win32DocumentTest, AFolderThatCannotBeListedSaysWhy)
     EXPECT_FALSE(Win32DocumentFolder().listFiles(
         file, [](const QString &) { return true; }, nullptr, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+namespace {
+
+// The process's current folder, set for the life of the object and then set back.
+class CurrentFolder
+{
+public:
+    explicit CurrentFolder(const QString &folder)
+        : FBefore(QDir::currentPath())
+    {
+        EXPECT_TRUE(QDir::setCurrent(folder)) << folder.toStdString();
+    }
+    ~CurrentFolder() { QDir::setCurrent(FBefore); }
+    CurrentFolder(const CurrentFolder &) = delete;
+    CurrentFolder &operator=(const CurrentFolder &) = delete;
+
+private:
+    QString FBefore;
+};
+
+// The system's own full path of path, in the extended-length form: what Windows makes of an
+// ordinary path, prefixed.
+QString systemsFullPath(const QString &path)
+{
+    const DWORD size = ::GetFullPathNameW(wide(path), 0, nullptr, nullptr);
+    std::vector<wchar_t> buffer(size + 1);
+    const DWORD length =
+        ::GetFullPathNameW(wide(path), DWORD(buffer.size()), buffer.data(), nullptr);
+    QString full = QString::fromWCharArray(buffer.data(), qsizetype(length));
+    if (full.startsWith(u"\\\\.\\"))
+        return full;
+    if (full.size() > 3 && full.endsWith(u'\\'))
+        full.chop(1);
+    return full.startsWith(u"\\\\") ? u"\\\\?\\UNC\\"_qs + full.sliced(2) : u"\\\\?\\"_qs + full;
+}
+
+} // namespace
+
+// The portable rules (ExtendedLengthPathTest) against the system's own reading of ordinary
+// paths: made absolute against the current folder and normalised, what GetFullPathNameW gives.
+TEST_F(Win32DocumentTest, TheExtendedFormIsTheSystemsOwnFullPath)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"sub"_qs));
+    const CurrentFolder current(dir.filePath(u"sub"_qs));
+    const QString folder = QDir::toNativeSeparators(dir.path());
+    for (const QString &path :
+         {u"a.pdf"_qs, u"x\\..\\a.pdf"_qs, u"..\\a.pdf"_qs, u"..\\..\\..\\..\\a.pdf"_qs, u"."_qs,
+          u".\\sub2\\"_qs, u"\\docs\\a.pdf"_qs, folder + u"\\sub\\.\\a.pdf"_qs,
+          QDir::fromNativeSeparators(folder) + u"//sub/a.pdf"_qs, folder + u"\\a.pdf. . "_qs,
+          folder + u"\\sub.\\a.pdf"_qs, folder + u"\\sub\\..\\a.pdf"_qs, u"C:\\"_qs,
+          u"C:\\docs\\"_qs, u"\\\\server\\share\\x\\..\\a.pdf"_qs, u"NUL"_qs,
+          folder + u"\\con.pdf"_qs}) {
+        EXPECT_EQ(FileSystemPath(path), systemsFullPath(path)) << path.toStdString();
+    }
+    EXPECT_EQ(FileSystemPath(u"\\\\?\\C:\\a\\..\\b"_qs), u"\\\\?\\C:\\a\\..\\b"_qs);
+    EXPECT_EQ(FileSystemPath(QString()), QString());
+}
+
+// A marked document deeper than the old limit of 260 characters is listed, looked up and read,
+// named by the ordinary path, absolute or relative, with "/" and ".." parts. Wine enforces no
+// limit, so this shows the way through; the rules' table carries the proof for Windows.
+TEST_F(Win32DocumentTest, ADocumentDeeperThan260CharactersIsListedAndRead)
+{
+    QString deep = QDir::toNativeSeparators(dir.path());
+    for (int level = 0; deep.size() < 300; ++level)
+        deep += u'\\' + QString(40, QChar(u'a' + level));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString document = deep + u"\\Handbook of Tidal Charts.pdf"_qs;
+    ASSERT_GT(document.size(), 300);
+    {
+        QFile file(document);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF /FOPN_foweb/ /DUID(X1)/ /SVID(QV12)/");
+    }
+
+    const std::optional<QStringList> names =
+        Win32DocumentFolder().listFiles(deep, [](const QString &) { return true; });
+    ASSERT_TRUE(names);
+    EXPECT_EQ(*names, QStringList{u"Handbook of Tidal Charts.pdf"_qs});
+
+    const QString withParts = QDir::fromNativeSeparators(deep) + u"/../"_qs +
+                              deep.sliced(deep.lastIndexOf(u'\\') + 1) +
+                              u"/./Handbook of Tidal Charts.pdf"_qs;
+    for (const QString &path : {document, withParts}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<DocumentFileFacts> facts = Win32DocumentFolder().facts(path);
+        ASSERT_TRUE(facts);
+        EXPECT_FALSE(facts->isFolder);
+        EXPECT_EQ(facts->size, 41);
+        EXPECT_EQ(DocumentOpenError(path), QString());
+        EXPECT_TRUE(ExistsQVInfoTag(path));
+        EXPECT_EQ(GetFOProjectID(path), u"X1"_qs);
+    }
+    const CurrentFolder current(deep);
+    EXPECT_TRUE(ExistsQVInfoTag(u"Handbook of Tidal Charts.pdf"_qs));
+    EXPECT_TRUE(Win32DocumentFolder().listFiles(u"."_qs, [](const QString &) { return true; }));
 }
