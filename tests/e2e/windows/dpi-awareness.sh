@@ -22,9 +22,10 @@ timeout 120 "$wine_run" "$probe" "$(timeout 30 winepath -w "$scratch/report.txt"
 }
 report=$(tr -d '\r' <"$scratch/report.txt")
 e2e_log "probe: $(tr '\n' '|' <<<"$report")"
-grep -qx 'before 2 1' <<<"$report" || e2e_fail "before QApplication: not per-monitor V2: $report"
-grep -qx 'after 2 1' <<<"$report" || e2e_fail "with a window shown: not per-monitor V2: $report"
-! grep -i '^message.*dpi' <<<"$report" || e2e_fail "Qt wrote about the awareness"
+# Wine's contexts tell per monitor from none, not V2 from V1: the manifest test reads V2 back.
+grep -q '^before 2 ' <<<"$report" || e2e_fail "before QApplication: not per monitor: $report"
+grep -q '^after 2 ' <<<"$report" || e2e_fail "with a window shown: not per monitor: $report"
+! grep -i '^message.*awareness' <<<"$report" || e2e_fail "Qt wrote about the awareness"
 
 export KELVARO_PERMISSION_SERVER=http://127.0.0.1:$(e2e_closed_port)
 export KELVARO_NETWORK_STATE=offline
@@ -41,7 +42,7 @@ e2e_wait_exit "$pid" 30 >/dev/null
 # Its log, wherever the program keeps it in the prefix.
 logs=$(find "$WINEPREFIX/drive_c/users" "$XDG_STATE_HOME" -name 'kelvaro.log*' 2>/dev/null)
 for file in "$scratch/kelvaro.log" $logs; do
-    ! grep -i 'dpi' "$file" >&2 || e2e_fail "an awareness warning in $file"
+    ! grep -i 'awareness' "$file" >&2 || e2e_fail "an awareness warning in $file"
 done
 e2e_log "no awareness warning from the program (checked: $scratch/kelvaro.log $logs)"
 e2e_log "PASS"

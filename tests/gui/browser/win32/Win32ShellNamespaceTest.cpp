@@ -273,6 +273,96 @@ TEST_F(ShellNamespaceTest, PropertiesAreTheShellsOwnSheet)
     EXPECT_TRUE(title.contains(u"a.pdf"_qs)) << title.toStdString();
 }
 
+// A visible window of this program of the class className (the shell's menus are "#32768",
+// its dialogs "#32770"); null when there is none.
+HWND windowOfClass(const QString &className)
+{
+    struct Search
+    {
+        QString className;
+        HWND found = nullptr;
+    } search{className};
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto *search = reinterpret_cast<Search *>(data);
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(window, &process);
+            wchar_t name[16] = {};
+            ::GetClassNameW(window, name, 16);
+            if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window) ||
+                QString::fromWCharArray(name) != search->className)
+                return TRUE;
+            search->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Wine's name in its own file system for a Windows path ("/tmp/..." for "Z:\tmp\..."); empty
+// on Windows itself.
+QByteArray unixPath(const QString &path)
+{
+    using Convert = char *(CDECL *)(const wchar_t *);
+    const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void (*)()>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!convert)
+        return {};
+    char *name = convert(reinterpret_cast<const wchar_t *>(path.utf16()));
+    const QByteArray result(name ? name : "");
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return result;
+}
+
+// The Delete of the shell's menu, as the browser shows it for a listed document: the document
+// leaves its folder, and the menu reports a command run (on which the browser lists the folder
+// again). Wine's shell moves it into the freedesktop trash of XDG_DATA_HOME, here the test's own.
+TEST_F(ShellNamespaceTest, TheShellsDeleteMovesTheDocumentToTheTrash)
+{
+    ScratchFolder scratch;
+    const QString file = scratch.makeFile(u"doomed.pdf"_qs);
+    QTemporaryDir data;
+    const QByteArray dataHome = unixPath(QDir::toNativeSeparators(data.path()));
+    ASSERT_FALSE(dataHome.isEmpty()) << "runs under Wine, whose shell has a freedesktop trash";
+    qputenv("XDG_DATA_HOME", dataHome);
+
+    QWidget owner;
+    owner.resize(300, 200);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+
+    // The menu runs its own loop, and the shell asks before it deletes: another thread chooses
+    // Delete by its key once the menu shows, then Yes once the question does.
+    std::atomic<bool> chosen{false}, confirmed{false};
+    std::thread user([&] {
+        const QDeadlineTimer limit(kHangLimitMs);
+        while (!limit.hasExpired() && !confirmed) {
+            if (!chosen) {
+                if (const HWND menu = windowOfClass(u"#32768"_qs)) {
+                    ::PostMessageW(menu, WM_CHAR, L'd', 0);
+                    chosen = true;
+                }
+            } else if (const HWND question = windowOfClass(u"#32770"_qs)) {
+                ::PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+                confirmed = true;
+            }
+            QThread::msleep(20);
+        }
+    });
+    const ShellNamespace::MenuResult result =
+        shell.showContextMenu(&owner, {file}, owner.geometry().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(file); }, kHangLimitMs));
+    user.join();
+    qunsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(result, ShellNamespace::MenuResult::CommandRun);
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(confirmed);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(QFile::exists(data.filePath(u"Trash/files/doomed.pdf"_qs)))
+        << QDir(data.filePath(u"Trash/files"_qs)).entryList().join(u' ').toStdString();
+}
+
 // The browser itself on the shell's namespace: the folder it opens at and the one it stores.
 TEST(Win32DocumentBrowser, OpensAtTheSavedFolderAndStoresTheShellsPath)
 {
