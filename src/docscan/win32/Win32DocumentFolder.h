@@ -2,8 +2,9 @@
 
 #include "docscan/DocumentFolder.h"
 
-// Folders through FindFirstFileExW and GetFileAttributesExW. Hidden means the hidden attribute;
-// "\", "/" and ":" separate.
+// Folders through FindFirstFileExW and GetFileAttributesExW, which take each path's
+// extended-length form (FileSystemPath), so folders at any depth are read. Hidden means the
+// hidden attribute; "\", "/" and ":" separate.
 class Win32DocumentFolder : public DocumentFolder
 {
 public:

@@ -1,19 +1,28 @@
 #include "ui/browser/win32/Win32ShellNamespace.h"
 
+#include "docscan/win32/Win32FileSystemPath.h"
+#include "ui/browser/ScreenPosition.h"
+
 #include <QAbstractItemModel>
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QPoint>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <windows.h>
@@ -90,10 +99,12 @@ IdList parse(const QString &path, bool wantFolder)
         return result;
     if (!(attributes & SFGAO_FOLDER))
         return {};
-    // A folder of the file system must be there: the parser also takes a drive that is not.
-    wchar_t fileSystemPath[MAX_PATH] = {};
-    if (::SHGetPathFromIDListW(result.get(), fileSystemPath)) {
-        const DWORD found = ::GetFileAttributesW(fileSystemPath);
+    // A folder of the file system must be there: the parser also takes a drive that is not. Its
+    // path comes at any length, in a text the shell allocates.
+    wchar_t *fileSystemPath = nullptr;
+    if (SUCCEEDED(::SHGetNameFromIDList(result.get(), SIGDN_FILESYSPATH, &fileSystemPath))) {
+        const QString folder = takeText(fileSystemPath);
+        const DWORD found = ::GetFileAttributesW(wide(FileSystemPath(folder)));
         if (found == INVALID_FILE_ATTRIBUTES || !(found & FILE_ATTRIBUTE_DIRECTORY))
             return {};
     }
@@ -145,8 +156,121 @@ struct ShellNode
     QIcon icon;
     bool iconRead = false;
     bool mayHaveChildren = true;
+    bool subfoldersAsked = false; // the worker has not told yet whether it has subfolders
     bool read = false;
     std::vector<std::unique_ptr<ShellNode>> children;
+};
+
+namespace {
+
+// Whether the shell's folder `folder` has subfolders, as its parent folder tells it; true when it
+// cannot tell (opening the folder then tells).
+bool shellHasSubfolders(PCIDLIST_ABSOLUTE folder)
+{
+    Com<IShellFolder> parent;
+    PCUITEMID_CHILD child = nullptr;
+    if (FAILED(::SHBindToParent(folder, IID_IShellFolder, parent.put(), &child)))
+        return true;
+    SFGAOF attributes = SFGAO_HASSUBFOLDER;
+    if (FAILED(parent->GetAttributesOf(1, &child, &attributes)))
+        return true;
+    return (attributes & SFGAO_HASSUBFOLDER) != 0;
+}
+
+} // namespace
+
+// Asks the slow question on a thread of its own, in a COM apartment of its own: the folders
+// travel as ID lists, each answer goes back to the receiver's thread. The thread is left to end
+// by itself when the model goes, since a question may block until the system gives up.
+class SubfolderWorker
+{
+public:
+    using Answer = std::function<void(ShellNode *node, bool hasSubfolders)>;
+
+    SubfolderWorker(Win32ShellNamespace::SubfolderQuestion question, QObject *receiver,
+                    Answer answer)
+        : FState(std::make_shared<State>())
+    {
+        FState->question = std::move(question);
+        FState->receiver = receiver;
+        FState->answer = std::move(answer);
+    }
+    SubfolderWorker(const SubfolderWorker &) = delete;
+    SubfolderWorker &operator=(const SubfolderWorker &) = delete;
+    ~SubfolderWorker()
+    {
+        {
+            const std::lock_guard lock(FState->mutex);
+            FState->receiver = nullptr;
+            FState->stop = true;
+            FState->pending.clear();
+        }
+        FState->wake.notify_all();
+        if (FThread.joinable())
+            FThread.detach();
+    }
+
+    // Asks about `node`'s folder; its answer comes through the receiver's event loop.
+    void ask(ShellNode *node, PCIDLIST_ABSOLUTE folder)
+    {
+        IdList copy(::ILCloneFull(folder));
+        if (!copy)
+            return;
+        {
+            const std::lock_guard lock(FState->mutex);
+            FState->pending.push_back({node, std::move(copy)});
+        }
+        FState->wake.notify_one();
+        if (!FThread.joinable())
+            FThread = std::thread(run, FState);
+    }
+
+private:
+    struct Request
+    {
+        ShellNode *node = nullptr;
+        IdList folder;
+    };
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<Request> pending;
+        bool stop = false;
+        QObject *receiver = nullptr; // null once the model goes
+        Answer answer;
+        Win32ShellNamespace::SubfolderQuestion question;
+    };
+
+    static void run(std::shared_ptr<State> state)
+    {
+        const bool started =
+            SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+        for (;;) {
+            Request request;
+            {
+                std::unique_lock lock(state->mutex);
+                state->wake.wait(lock, [&] { return state->stop || !state->pending.empty(); });
+                if (state->stop)
+                    break;
+                request = std::move(state->pending.front());
+                state->pending.pop_front();
+            }
+            const bool answer = state->question(request.folder.get());
+            const std::lock_guard lock(state->mutex);
+            if (!state->receiver)
+                break;
+            QMetaObject::invokeMethod(
+                state->receiver,
+                [state, node = request.node, answer] { state->answer(node, answer); },
+                Qt::QueuedConnection);
+        }
+        if (started)
+            ::CoUninitialize();
+    }
+
+    std::shared_ptr<State> FState;
+    std::thread FThread;
 };
 
 // The shell's folders from the Desktop down, each folder's subfolders read when the tree first
@@ -154,8 +278,10 @@ struct ShellNode
 class ShellFolderModel : public QAbstractItemModel
 {
 public:
-    explicit ShellFolderModel(QObject *parent)
+    ShellFolderModel(QObject *parent, Win32ShellNamespace::SubfolderQuestion hasSubfolders)
         : QAbstractItemModel(parent)
+        , FSubfolders(std::move(hasSubfolders), this,
+                      [this](ShellNode *node, bool answer) { subfoldersTold(node, answer); })
     {
         FTop.read = true;
         PIDLIST_ABSOLUTE root = nullptr;
@@ -283,6 +409,18 @@ public:
     }
 
 private:
+    // The worker's answer for node: its expander goes when it has no subfolders. A folder read
+    // meanwhile knows better.
+    void subfoldersTold(ShellNode *node, bool hasSubfolders)
+    {
+        node->subfoldersAsked = false;
+        if (node->read || node->mayHaveChildren == hasSubfolders)
+            return;
+        node->mayHaveChildren = hasSubfolders;
+        const QModelIndex index = indexOf(node);
+        emit dataChanged(index, index);
+    }
+
     ShellNode *nodeOf(const QModelIndex &index) const
     {
         return index.isValid() ? static_cast<ShellNode *>(index.internalPointer())
@@ -339,7 +477,10 @@ private:
         while (items->Next(1, &item, nullptr) == S_OK) {
             const IdList own(item);
             PCUITEMID_CHILD one = item;
-            SFGAOF attributes = SFGAO_FOLDER | SFGAO_HASSUBFOLDER;
+            // Only what the item's ID list tells at once here: whether a folder has subfolders
+            // may take until the system gives up (a network drive that is gone, an optical drive
+            // without a disc), so the worker asks that while the expander shows.
+            SFGAOF attributes = SFGAO_FOLDER;
             if (FAILED(folder->GetAttributesOf(1, &one, &attributes)) ||
                 !(attributes & SFGAO_FOLDER))
                 continue;
@@ -352,7 +493,7 @@ private:
             if (SUCCEEDED(folder->GetDisplayNameOf(item, SHGDN_INFOLDER, &name)) &&
                 SUCCEEDED(::StrRetToStrW(&name, item, &text)))
                 child->name = takeText(text);
-            child->mayHaveChildren = (attributes & SFGAO_HASSUBFOLDER) != 0;
+            child->subfoldersAsked = true;
             found.push_back(std::move(child));
         }
         std::stable_sort(found.begin(), found.end(), [&](const auto &a, const auto &b) {
@@ -370,9 +511,14 @@ private:
             node->children.push_back(std::move(child));
         }
         endInsertRows();
+        for (const auto &child : node->children) {
+            if (child->subfoldersAsked)
+                FSubfolders.ask(child.get(), child->list.get());
+        }
     }
 
-    ShellNode FTop; // above the Desktop, the model's invisible root
+    ShellNode FTop;              // above the Desktop, the model's invisible root
+    SubfolderWorker FSubfolders; // goes first: no answer reaches a node that is gone
 };
 
 namespace {
@@ -427,15 +573,18 @@ public:
         QStringList texts;
         const int count = FHandle ? ::GetMenuItemCount(FHandle) : 0;
         for (int position = 0; position < count; ++position) {
-            wchar_t text[256] = {};
+            // Asked without a buffer first, the call tells the text's length.
             MENUITEMINFOW item{};
             item.cbSize = sizeof item;
             item.fMask = MIIM_FTYPE | MIIM_STRING;
-            item.dwTypeData = text;
-            item.cch = 255;
-            if (::GetMenuItemInfoW(FHandle, UINT(position), TRUE, &item) &&
-                !(item.fType & MFT_SEPARATOR) && text[0])
-                texts.append(QString::fromWCharArray(text));
+            if (!::GetMenuItemInfoW(FHandle, UINT(position), TRUE, &item) ||
+                (item.fType & MFT_SEPARATOR) || item.cch == 0)
+                continue;
+            std::vector<wchar_t> text(item.cch + 1, L'\0');
+            item.dwTypeData = text.data();
+            item.cch = UINT(text.size());
+            if (::GetMenuItemInfoW(FHandle, UINT(position), TRUE, &item) && text[0])
+                texts.append(QString::fromWCharArray(text.data(), qsizetype(item.cch)));
         }
         return texts;
     }
@@ -538,16 +687,45 @@ bool systemOwner(QWidget *owner, HWND &hwnd)
     return true;
 }
 
+// The screens as Qt lays them out, with each monitor's origin as the system has it.
+QList<ScreenLayout> screenLayouts()
+{
+    QHash<QString, QPoint> origins;
+    ::EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+            MONITORINFOEXW info{};
+            info.cbSize = sizeof info;
+            if (::GetMonitorInfoW(monitor, &info))
+                reinterpret_cast<QHash<QString, QPoint> *>(data)->insert(
+                    QString::fromWCharArray(info.szDevice),
+                    QPoint(info.rcMonitor.left, info.rcMonitor.top));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&origins));
+    QList<ScreenLayout> layouts;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect logical = screen->geometry();
+        layouts.append({logical, origins.value(screen->name(), logical.topLeft()),
+                        screen->devicePixelRatio()});
+    }
+    return layouts;
+}
+
 } // namespace
 
 Win32ShellNamespace::Win32ShellNamespace(QObject *parent)
+    : Win32ShellNamespace(shellHasSubfolders, parent)
+{}
+
+Win32ShellNamespace::Win32ShellNamespace(SubfolderQuestion hasSubfolders, QObject *parent)
     : ShellNamespace(parent)
 {
     // The shell's folders are COM objects of this thread's apartment (the windows platform has
     // started it already; without it, this starts it).
     const HRESULT started = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     FComStarted = SUCCEEDED(started);
-    FModel = new ShellFolderModel(this);
+    FModel = new ShellFolderModel(this, std::move(hasSubfolders));
 }
 
 Win32ShellNamespace::~Win32ShellNamespace()
@@ -593,8 +771,12 @@ ShellNamespace::MenuResult Win32ShellNamespace::showContextMenu(QWidget *owner,
     const ItemMenu menu(paths, hwnd);
     if (!menu.handle() || !hwnd)
         return MenuResult::Closed;
-    const qreal ratio = owner->window()->devicePixelRatio();
-    const POINT at{qRound(globalPos.x() * ratio), qRound(globalPos.y() * ratio)};
+    // The system's own position of the click that opened the menu where there was one: Qt's
+    // logical positions scale screen by screen, each monitor at its own density.
+    const DWORD message = ::GetMessagePos();
+    const QPoint position = MenuScreenPosition(
+        globalPos, QPoint(short(LOWORD(message)), short(HIWORD(message))), screenLayouts());
+    const POINT at{position.x(), position.y()};
     UINT command = 0;
     {
         const MenuMessages messages(menu, hwnd);

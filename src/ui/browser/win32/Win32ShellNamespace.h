@@ -4,7 +4,12 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+
+#include <windows.h>
+
+#include <shtypes.h>
 
 class ShellFolderModel;
 
@@ -17,7 +22,15 @@ class Win32ShellNamespace : public ShellNamespace
 {
     Q_OBJECT
 public:
+    // Whether the folder of an absolute ID list has subfolders. The shell may take until it gives
+    // up to tell (a network drive that is gone, an optical drive without a disc), so the tree
+    // asks on a worker thread, in a COM apartment of its own, and shows an expander until the
+    // answer comes.
+    using SubfolderQuestion = std::function<bool(PCIDLIST_ABSOLUTE folder)>;
+
     explicit Win32ShellNamespace(QObject *parent = nullptr);
+    // With another question than the shell's (tests ask through a fake).
+    explicit Win32ShellNamespace(SubfolderQuestion hasSubfolders, QObject *parent = nullptr);
     ~Win32ShellNamespace() override;
 
     QAbstractItemModel *model() const override;

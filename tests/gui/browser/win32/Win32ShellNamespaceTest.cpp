@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include <windows.h>
@@ -224,6 +228,133 @@ TEST_F(ShellNamespaceTest, TheShellsContextMenuForFilesAndFolders)
     }
     EXPECT_TRUE(
         Win32ShellNamespace::contextMenuEntries({scratch.path + u"\\gone.pdf"_qs}).isEmpty());
+}
+
+namespace {
+
+// Whether a folder has subfolders, answered as a network drive that is gone answers it: not
+// before the test lets it. It records which folders it was asked about, on which threads, and
+// whether each thread had a COM apartment.
+class BlockingSubfolderQuestion
+{
+public:
+    ~BlockingSubfolderQuestion() { release(); }
+
+    // The question the namespace asks; folders named "empty" have no subfolders.
+    Win32ShellNamespace::SubfolderQuestion question() const
+    {
+        return [state = FState](PCIDLIST_ABSOLUTE folder) {
+            wchar_t *name = nullptr;
+            QString path;
+            if (SUCCEEDED(::SHGetNameFromIDList(folder, SIGDN_DESKTOPABSOLUTEPARSING, &name))) {
+                path = QString::fromWCharArray(name);
+                ::CoTaskMemFree(name);
+            }
+            APTTYPE type;
+            APTTYPEQUALIFIER qualifier;
+            const bool apartment = SUCCEEDED(::CoGetApartmentType(&type, &qualifier));
+            std::unique_lock lock(state->mutex);
+            state->asked.append(path);
+            state->threads.insert(std::this_thread::get_id());
+            state->withoutApartment += apartment ? 0 : 1;
+            state->changed.notify_all();
+            // Bounded, so that a broken build fails instead of hanging.
+            state->changed.wait_for(lock, std::chrono::milliseconds(kHangLimitMs),
+                                    [&] { return state->released; });
+            return !path.endsWith(u"\\empty"_qs, Qt::CaseInsensitive);
+        };
+    }
+
+    void release()
+    {
+        const std::lock_guard lock(FState->mutex);
+        FState->released = true;
+        FState->changed.notify_all();
+    }
+
+    bool waitUntilAsked()
+    {
+        std::unique_lock lock(FState->mutex);
+        return FState->changed.wait_for(lock, std::chrono::milliseconds(kHangLimitMs),
+                                        [&] { return !FState->asked.isEmpty(); });
+    }
+
+    QStringList asked() const
+    {
+        const std::lock_guard lock(FState->mutex);
+        return FState->asked;
+    }
+    std::set<std::thread::id> threads() const
+    {
+        const std::lock_guard lock(FState->mutex);
+        return FState->threads;
+    }
+    int withoutApartment() const
+    {
+        const std::lock_guard lock(FState->mutex);
+        return FState->withoutApartment;
+    }
+
+private:
+    // Shared with the namespace's worker, which may outlive the test's objects.
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool released = false;
+        QStringList asked;
+        std::set<std::thread::id> threads;
+        int withoutApartment = 0;
+    };
+    std::shared_ptr<State> FState = std::make_shared<State>();
+};
+
+} // namespace
+
+// The tree reads folders while the question whether each has subfolders blocks on a worker:
+// every folder shows an expander until its answer comes, then the one without subfolders loses
+// it. The window's thread never waits for the question.
+TEST(ShellTreeWorker, AsksForSubfoldersOnAWorkerAndShowsTheExpanderUntilTheAnswer)
+{
+    ScratchFolder scratch;
+    const QString empty = scratch.makeFolder(u"empty"_qs);
+    const QString full = scratch.makeFolder(u"full"_qs);
+    scratch.makeFolder(u"full\\inner"_qs);
+    BlockingSubfolderQuestion slow;
+    Win32ShellNamespace shell(slow.question());
+    QAbstractItemModel *model = shell.model();
+
+    // Opening the tree down to the scratch folder, and that folder, while the first question
+    // is still blocked.
+    const QModelIndex node = shell.folderIndex(scratch.path);
+    ASSERT_TRUE(node.isValid());
+    if (model->canFetchMore(node))
+        model->fetchMore(node);
+    ASSERT_TRUE(slow.waitUntilAsked());
+    const QModelIndex emptyNode = shell.folderIndex(empty);
+    const QModelIndex fullNode = shell.folderIndex(full);
+    ASSERT_TRUE(emptyNode.isValid());
+    ASSERT_TRUE(fullNode.isValid());
+    EXPECT_EQ(emptyNode.parent(), node);
+    EXPECT_TRUE(model->hasChildren(emptyNode));
+    EXPECT_TRUE(model->hasChildren(fullNode));
+    EXPECT_EQ(slow.asked().size(), 1) << slow.asked().join(u' ').toStdString();
+
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    slow.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->hasChildren(emptyNode); }, kHangLimitMs));
+    EXPECT_TRUE(model->hasChildren(fullNode));
+    bool told = false;
+    for (const QList<QVariant> &signal : changed)
+        told |= signal.at(0).toModelIndex() == emptyNode;
+    EXPECT_TRUE(told);
+
+    EXPECT_TRUE(slow.asked().contains(empty, Qt::CaseInsensitive))
+        << slow.asked().join(u' ').toStdString();
+    EXPECT_TRUE(slow.asked().contains(full, Qt::CaseInsensitive));
+    EXPECT_EQ(slow.threads().size(), 1u);
+    EXPECT_EQ(slow.threads().count(std::this_thread::get_id()), 0u);
+    EXPECT_EQ(slow.withoutApartment(), 0);
 }
 
 // A dialog window of this program, shown by the shell; null when there is none.
