@@ -242,7 +242,8 @@ private:
         startUnixProgram(30, nginxBinary(),
                          {u"-p"_qs, unixDir + u'/', u"-c"_qs, unixDir + u"/nginx.conf"_qs, u"-e"_qs,
                           unixDir + u"/error.log"_qs, u"-s"_qs, u"stop"_qs});
-        QTest::qWaitFor([&] { return !running(); }, 10000);
+        if (!QTest::qWaitFor([&] { return !running(); }, 10000))
+            ADD_FAILURE() << "nginx did not stop";
     }
 
     bool m_started = false;
