@@ -1,6 +1,7 @@
 #include "docscan/PrintableText.h"
 
 #include <QDir>
+#include <QStringList>
 
 QString EscapeControlCharacters(const QString &text)
 {
@@ -44,4 +45,13 @@ QString PrintablePath(const QString &path)
     for (QString &name : names)
         name = EscapeControlCharacters(name);
     return names.join(separator);
+}
+
+void PrintText(FILE *stream, const QString &text)
+{
+    QStringList lines = text.split(u'\n');
+    if (text.endsWith(u'\n'))
+        lines.removeLast();
+    for (const QString &line : lines)
+        PrintLine(stream, line);
 }

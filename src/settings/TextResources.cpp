@@ -125,3 +125,8 @@ QString JoinTextLines(const QStringList &lines)
     }
     return text;
 }
+
+QString ShownLoadError(const char *loadErrorText)
+{
+    return QCoreApplication::translate("TextResources", loadErrorText);
+}
