@@ -118,8 +118,9 @@ TEST_F(AboutBoxTest, InDanishTheWordsAndTheReleaseDateAreDanish)
         warning = box->findChild<QPlainTextEdit *>("Memo1")->toPlainText();
         title = box->windowTitle();
         const QString shots = qEnvironmentVariable("KELVARO_SCREENSHOT_DIR");
-        if (!shots.isEmpty())
+        if (!shots.isEmpty()) {
             EXPECT_TRUE(box->grab().save(shots + "/10-about-box.png"));
+        }
         box->close();
     }));
     EXPECT_TRUE(show(

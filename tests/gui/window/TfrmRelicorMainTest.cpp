@@ -10,10 +10,12 @@
 #include "settings/HelpLinks.h"
 #include "settings/Settings.h"
 #include "ui/browser/DocumentBrowser.h"
+#include "ui/browser/DocumentListView.h"
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/WizardControl.h"
 #include "ui/widgets/WizardPage.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -1044,6 +1046,16 @@ TEST_F(DanishWindowTest, TheRoadToSuccessInDanish)
         if (!action->isSeparator()) {
             EXPECT_TRUE(isCatalogueText(action->text())) << action->text().toStdString();
         }
+    }
+
+    // The columns of the details view.
+    QAbstractItemView *list = browser->listView()->detailsView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->model()->columnCount(), 1);
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+        const QString caption = list->model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_TRUE(isCatalogueText(caption)) << caption.toStdString();
+        EXPECT_FALSE(englishSources.contains(caption)) << caption.toStdString();
     }
 
     click(bkNext);

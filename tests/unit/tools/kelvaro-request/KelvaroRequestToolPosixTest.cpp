@@ -7,14 +7,14 @@
 
 namespace {
 
-struct Run
+struct LocaleRun
 {
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
 };
 
-Run runWith(const QStringList &arguments, const QHash<QString, QString> &variables)
+LocaleRun runWith(const QStringList &arguments, const QHash<QString, QString> &variables)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
@@ -52,11 +52,11 @@ TEST(KelvaroRequestTool, SpeaksTheLanguageOfTheLocaleVariables)
          "Usage: kelvaro-request [OPTION]... REQUEST...\n"},
     };
     for (const auto &c : cases) {
-        const Run refused = runWith({}, c.variables);
+        const LocaleRun refused = runWith({}, c.variables);
         EXPECT_EQ(refused.exitCode, 2);
         EXPECT_EQ(refused.out, QByteArray());
         EXPECT_EQ(refused.err, c.refusal);
-        const Run help = runWith({u"--help"_qs}, c.variables);
+        const LocaleRun help = runWith({u"--help"_qs}, c.variables);
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_TRUE(help.out.startsWith(c.usage)) << help.out.constData();
         EXPECT_TRUE(help.out.contains("--verbose")) << help.out.constData();

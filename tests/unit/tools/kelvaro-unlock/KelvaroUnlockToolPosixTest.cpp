@@ -96,7 +96,7 @@ TEST_F(KelvaroUnlockTool, SpeaksTheLanguageOfTheLocaleVariables)
             described += it.key() + u'=' + it.value() + u' ';
         SCOPED_TRACE(described.toStdString());
 
-        server.enqueue(ScriptedServer::reply(httpReply("RetVal=0")));
+        server.enqueue(ScriptedServer::reply(httpReply("RetVal=0&Message=Unlocked")));
         const ToolRun result = run({path});
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         ASSERT_TRUE(server.waitForRequests(connection + 1, 5000));
