@@ -115,6 +115,9 @@ function(kelvaro_add_gtest)
 
     set(environment "QT_QPA_PLATFORM=offscreen" "KELVARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
         ${KELVARO_SANITIZER_TEST_ENVIRONMENT})
+    # What kelvaro_add_installation_language_runs runs again.
+    set_target_properties(${ARG_NAME} PROPERTIES KELVARO_TEST_ENVIRONMENT "${environment}"
+        KELVARO_TEST_LABELS "${labels}" KELVARO_WINDOWS_EXCLUDED "${ARG_NOT_ON_WINDOWS}")
     if(WIN32)
         # Under Wine each start of a program costs far more than on Linux: one ctest test per
         # program, which runs all its cases (through CMAKE_CROSSCOMPILING_EMULATOR). The static
@@ -154,6 +157,36 @@ if(@ARG_NAME@_TESTS)
 endif()
 ]=] @ONLY)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
+endfunction()
+
+# kelvaro_add_installation_language_runs(<test program>)
+#
+# Runs all the cases of a program made by kelvaro_add_gtest once more for each installation
+# language whose interface is English ("english", "german" and the empty one), as one ctest test
+# each (<program>.installation_language_<language>): tests/support/InstallationLanguage.cpp
+# installs the interface's language by that setting first, as the program does before it builds
+# its window, and the English texts the cases expect must still be there word for word.
+function(kelvaro_add_installation_language_runs target)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/InstallationLanguage.cpp)
+    target_link_libraries(${target} PRIVATE kelvaro_settings)
+    get_target_property(environment ${target} KELVARO_TEST_ENVIRONMENT)
+    get_target_property(labels ${target} KELVARO_TEST_LABELS)
+    get_target_property(excluded ${target} KELVARO_WINDOWS_EXCLUDED)
+    set(filter "")
+    if(WIN32 AND excluded)
+        list(JOIN excluded ":" excluded)
+        set(filter "--gtest_filter=-${excluded}")
+    endif()
+    foreach(language english german "")
+        set(name "${language}")
+        if(name STREQUAL "")
+            set(name "empty")
+        endif()
+        add_test(NAME ${target}.installation_language_${name} COMMAND ${target} ${filter})
+        set_tests_properties(${target}.installation_language_${name} PROPERTIES
+            ENVIRONMENT "${environment};KELVARO_TEST_INSTALL_LANGUAGE=[${language}]"
+            LABELS "${labels};languages" TIMEOUT 300)
+    endforeach()
 endfunction()
 
 # kelvaro_add_windows_window_test(NAME <name> SOURCES <files...> [LIBS <targets...>]

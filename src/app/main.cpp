@@ -6,6 +6,7 @@
 #include "platform/StartActivation.h"
 #include "platform/WindowSystem.h"
 #include "runtime/WorkerTask.h"
+#include "settings/Settings.h"
 #include "ui/TfrmRelicorMain.h"
 
 #include <QApplication>
@@ -53,6 +54,10 @@ int main(int argc, char **argv)
     // copies finds it.
     std::unique_ptr<ApplicationWindow> applicationWindow = CreateApplicationWindow(title);
     ComeForwardWhenAsked(*lock, *applicationWindow);
+
+    // The installation's language is the interface's: its catalogues are in place before the
+    // window makes its first text.
+    InstallInterfaceLanguage(InstallationInterfaceLanguage(*CreateUserSettingsStore()));
 
     int exitCode = 0;
     {

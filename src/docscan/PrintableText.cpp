@@ -3,6 +3,7 @@
 #include "docscan/DocumentFolder.h"
 
 #include <QDir>
+#include <QStringList>
 
 namespace {
 
@@ -132,4 +133,13 @@ QString UnescapeControlCharacters(const QString &escaped)
         text += c;
     }
     return text;
+}
+
+void PrintText(FILE *stream, const QString &text)
+{
+    QStringList lines = text.split(u'\n');
+    if (text.endsWith(u'\n'))
+        lines.removeLast();
+    for (const QString &line : lines)
+        PrintLine(stream, line);
 }

@@ -29,3 +29,7 @@ QString PrintablePath(const QString &path);
 // UTF-8 into a pipe or a file; into the system's console as the console's own text, so that
 // every character shows as it is (a Windows console would show UTF-8 bytes in its code page).
 void PrintLine(FILE *stream, const QString &line);
+
+// Writes a text of several lines ("\n" between them, and after the last one or not) as
+// PrintLine writes each: a command's help, for instance.
+void PrintText(FILE *stream, const QString &text);

@@ -1,5 +1,6 @@
 #include "server/PermissionProtocol.h"
 
+#include <QCoreApplication>
 #include <QStringView>
 
 #include <array>
@@ -11,23 +12,25 @@
 
 namespace {
 
-constexpr std::array<const char16_t *, 16> kErrorMessages = {
-    u"Unlock of document finished successfully",
-    u"No document ID found in the document",
-    u"Unable to retrieve the disk ID for this machine",
-    u"Unable to retrieve the user ID for this machine",
-    u"Unable to retrieve the host name for this machine",
-    u"Unable to connect to the DRM server",
-    u"The DRM server was unable to unlock the license for the document",
-    u"The unlock process was interrupted by the user",
-    u"Error not defined",
-    u"Error not defined",
-    u"Unlock successful",
-    u"Unlock not allowed",
-    u"Unlock failed - unspecified error",
-    u"Unlock failed - the document may already be unlocked",
-    u"Unlock failed - the database is not accessible",
-    u"Unlock failed - the DRM server returned an unknown error",
+// The English texts are the catalogue's sources: the window shows them translated.
+constexpr std::array<const char *, 16> kErrorMessages = {
+    QT_TRANSLATE_NOOP("ResultCode", "Unlock of document finished successfully"),
+    QT_TRANSLATE_NOOP("ResultCode", "No document ID found in the document"),
+    QT_TRANSLATE_NOOP("ResultCode", "Unable to retrieve the disk ID for this machine"),
+    QT_TRANSLATE_NOOP("ResultCode", "Unable to retrieve the user ID for this machine"),
+    QT_TRANSLATE_NOOP("ResultCode", "Unable to retrieve the host name for this machine"),
+    QT_TRANSLATE_NOOP("ResultCode", "Unable to connect to the DRM server"),
+    QT_TRANSLATE_NOOP("ResultCode",
+                      "The DRM server was unable to unlock the license for the document"),
+    QT_TRANSLATE_NOOP("ResultCode", "The unlock process was interrupted by the user"),
+    QT_TRANSLATE_NOOP("ResultCode", "Error not defined"),
+    QT_TRANSLATE_NOOP("ResultCode", "Error not defined"),
+    QT_TRANSLATE_NOOP("ResultCode", "Unlock successful"),
+    QT_TRANSLATE_NOOP("ResultCode", "Unlock not allowed"),
+    QT_TRANSLATE_NOOP("ResultCode", "Unlock failed - unspecified error"),
+    QT_TRANSLATE_NOOP("ResultCode", "Unlock failed - the document may already be unlocked"),
+    QT_TRANSLATE_NOOP("ResultCode", "Unlock failed - the database is not accessible"),
+    QT_TRANSLATE_NOOP("ResultCode", "Unlock failed - the DRM server returned an unknown error"),
 };
 
 // A value goes into the request text unchanged, apart from control characters:
@@ -137,10 +140,17 @@ QString ERRORMESSAGE(qint32 code)
 {
     if (code < 0 || code >= qint32(kErrorMessages.size()))
         return QString();
-    return QString::fromUtf16(kErrorMessages[size_t(code)]);
+    return QString::fromUtf8(kErrorMessages[size_t(code)]);
 }
 
 bool IsSuccessCode(qint32 code)
 {
     return code == 0 || code == 10 || code == 13;
+}
+
+QString TranslatedErrorMessage(qint32 code)
+{
+    if (code < 0 || code >= qint32(kErrorMessages.size()))
+        return {};
+    return QCoreApplication::translate("ResultCode", kErrorMessages[size_t(code)]);
 }

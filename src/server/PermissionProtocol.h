@@ -27,6 +27,8 @@ QString GetTokenValue(const QString &str, const QString &token, const QString &d
 
 // The message of result codes 0..15; empty for any other code.
 QString ERRORMESSAGE(qint32 code);
+// The same message in the interface's language, as the window shows it.
+QString TranslatedErrorMessage(qint32 code);
 
 // 0, 10 and 13 are successes; every other code is a failure.
 bool IsSuccessCode(qint32 code);

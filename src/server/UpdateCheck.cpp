@@ -43,8 +43,10 @@ QString UpdateNoticeText(const QString &version)
 {
     QString shown = version;
     shown.replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
-    return QStringLiteral("A new program version (") + shown +
-           QStringLiteral(") is available. Download it <link>here</link>");
+    return QCoreApplication::translate("UpdateCheck",
+                                       "A new program version (%1) is available. Download it "
+                                       "<link>here</link>")
+        .arg(shown);
 }
 
 UpdateCheckResult UpdateCheckOutcome(const QString &currentVersion, const QString &reply)
@@ -180,7 +182,8 @@ bool OpenDownloadInfoURL(DesktopServices &desktop, const TClientDataFromServer &
 
 QString WebPageNotOpenedMessage(const QString &address)
 {
-    return QStringLiteral("The web page could not be opened: no web browser could be started.\n\n"
-                          "Copy its address into a web browser:\n") +
-           address;
+    return QCoreApplication::translate("UpdateCheck",
+                                       "The web page could not be opened: no web browser could "
+                                       "be started.\n\nCopy its address into a web browser:\n%1")
+        .arg(address);
 }

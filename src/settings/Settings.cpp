@@ -55,3 +55,11 @@ bool WriteRegistry(SettingsStore &store, const RelicorSettings &settings)
         return false;
     return store.setText(LastDirectoryValueName, settings.LastDirectory);
 }
+
+InterfaceLanguage InstallationInterfaceLanguage(SettingsStore &store)
+{
+    RelicorSettings settings;
+    ReadRegistry(store, settings);
+    return IsDanish(settings.InstallLanguage) ? InterfaceLanguage::Danish
+                                              : InterfaceLanguage::English;
+}

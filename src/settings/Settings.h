@@ -1,5 +1,6 @@
 #pragma once
 
+#include "i18n/InterfaceLanguage.h"
 #include "platform/SettingsStore.h"
 #include "settings/HelpLinks.h"
 #include "settings/TextResources.h"
@@ -32,6 +33,10 @@ QString DefaultLastDirectory();
 // false. The first read creates the store's parent location; when it cannot
 // be created, every value reads as missing.
 bool ReadRegistry(SettingsStore &store, RelicorSettings &settings);
+
+// The interface's language by the installation language (IsDanish), read from the store as
+// ReadRegistry reads it.
+InterfaceLanguage InstallationInterfaceLanguage(SettingsStore &store);
 
 // Stores LastDirectory (the only setting the program writes). True when stored.
 bool WriteRegistry(SettingsStore &store, const RelicorSettings &settings);

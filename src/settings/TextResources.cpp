@@ -159,3 +159,8 @@ QString JoinTextLines(const QStringList &lines)
     }
     return text;
 }
+
+QString ShownLoadError(const char *loadErrorText)
+{
+    return QCoreApplication::translate("TextResources", loadErrorText);
+}

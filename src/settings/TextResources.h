@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
-// Shown instead of a text file that cannot be read.
-inline const QString LicenseLoadError =
-    QStringLiteral("An error occurred during load of the license text.");
-inline const QString HelpLoadError =
-    QStringLiteral("An error occurred during load of the help text.");
+// Shown instead of a text file that cannot be read: the English lines, and the same in the
+// interface's language as the window shows them.
+inline constexpr char LicenseLoadErrorText[] =
+    QT_TRANSLATE_NOOP("TextResources", "An error occurred during load of the license text.");
+inline constexpr char HelpLoadErrorText[] =
+    QT_TRANSLATE_NOOP("TextResources", "An error occurred during load of the help text.");
+inline const QString LicenseLoadError = QString::fromLatin1(LicenseLoadErrorText);
+inline const QString HelpLoadError = QString::fromLatin1(HelpLoadErrorText);
+QString ShownLoadError(const char *loadErrorText);
 
 // Reads a text file into Container, one entry per line; a line ends at CR LF,
 // a lone LF or a lone CR. A byte-order mark (UTF-8, UTF-16 LE or BE) chooses

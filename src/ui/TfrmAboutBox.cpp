@@ -1,5 +1,6 @@
 #include "ui/TfrmAboutBox.h"
 
+#include "i18n/InterfaceLanguage.h"
 #include "platform/WindowFrame.h"
 #include "ui/pictures/Pictures.h"
 #include "version/TVersionInfo.h"
@@ -36,7 +37,8 @@ const int BorderWidth = WindowFrame::SystemDrawsPopupBorder() ? 0 : 1;
 
 const QColor Silver(0xC0, 0xC0, 0xC0);
 
-const QString WarningText = QStringLiteral(
+const char *const WarningText = QT_TRANSLATE_NOOP(
+    "TfrmAboutBox",
     "Warning: this program and the documents it unlocks are protected by copyright law and "
     "by their licence terms. Copying or passing them on beyond what those terms allow is "
     "not permitted.");
@@ -93,7 +95,7 @@ TfrmAboutBox::TfrmAboutBox(QWidget *parent, VersionInfoReader reader)
 {
     initAboutBoxPictures();
     setObjectName(QStringLiteral("frmAboutBox"));
-    setWindowTitle(QStringLiteral("About the program"));
+    setWindowTitle(tr("About the program"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setFixedSize(ClientWidth + 2 * BorderWidth, ClientHeight + 2 * BorderWidth);
@@ -187,7 +189,7 @@ void TfrmAboutBox::buildControls()
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         memoPalette.setColor(group, QPalette::Base, Qt::white);
     Memo1->setPalette(memoPalette);
-    Memo1->setPlainText(WarningText);
+    Memo1->setPlainText(tr(WarningText));
 }
 
 void TfrmAboutBox::FormCreate(const VersionInfoReader &reader)
@@ -195,11 +197,12 @@ void TfrmAboutBox::FormCreate(const VersionInfoReader &reader)
     TVersionInfo info;
     reader(info);
     lblProgramName->setText(info.ProductName());
-    lblProgramVersion->setText(QStringLiteral("Version ") + info.FileVersion());
-    lblReleaseDate->setText(QStringLiteral("Released ") + info.ReleaseDate());
+    // Filled in one step each, so that a "%" in the resource's texts stays as it is.
+    lblProgramVersion->setText(tr("Version %1").arg(info.FileVersion()));
+    lblReleaseDate->setText(tr("Released %1").arg(ShownReleaseDate(info.ReleaseDate())));
     lblCopyrightCompany->setText(info.LegalCopyright());
     lblDeveloperName->setText(info.LegalTradeMarks());
-    lblAllRightsReserved->setText(QStringLiteral("All rights reserved"));
+    lblAllRightsReserved->setText(tr("All rights reserved"));
     lblLicenseInformation->setText(info.LicenseInformation());
 }
 

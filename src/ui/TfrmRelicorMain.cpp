@@ -205,13 +205,13 @@ void TfrmRelicorMain::FormCreate()
 
     FTextContainer.clear();
     if (!LoadText(AgreementFileName(FInstallLanguage), FTextContainer))
-        FTextContainer = QStringList{LicenseLoadError};
+        FTextContainer = QStringList{ShownLoadError(LicenseLoadErrorText)};
     PageWelcome->setAgreementText(FTextContainer.join(QLatin1Char('\n')));
 
     FTextContainer.clear();
     HelpLinkRec = HelpLinksFor(FInstallLanguage);
     if (!LoadText(HelpTextFileName(FInstallLanguage), FTextContainer))
-        FTextContainer = QStringList{HelpLoadError};
+        FTextContainer = QStringList{ShownLoadError(HelpLoadErrorText)};
     PageHelp->setHelpText(JoinTextLines(FTextContainer));
 
     JvGradientHeaderPanel1->setCaption(QStringLiteral("Kelvaro") + MakersNotice);
@@ -327,7 +327,7 @@ void TfrmRelicorMain::JvWizard1CancelButtonClick()
 
 void TfrmRelicorMain::JvWizard1FinishButtonClick()
 {
-    PageCancel->setMessage(QStringLiteral("The program will terminate"));
+    PageCancel->setMessage(tr("The program will terminate"));
     repaint();
     WriteRegistry();
     close();

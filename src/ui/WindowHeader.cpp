@@ -24,7 +24,7 @@ WindowHeader::WindowHeader(QSize size, QWidget *parent)
         new PictureButton(Look::picture(QStringLiteral("close-icon"), QSize(32, 30)), this);
     imgCloseIcon->setObjectName(QStringLiteral("imgCloseIcon"));
     imgCloseIcon->setGeometry(size.width() - 37, 10, 32, 30);
-    imgCloseIcon->setToolTip(QStringLiteral("Terminate the application"));
+    imgCloseIcon->setToolTip(tr("Terminate the application"));
     imgCloseIcon->setAccessibleName(imgCloseIcon->toolTip());
     imgCloseIcon->setCursor(Qt::PointingHandCursor);
     connect(imgCloseIcon, &QAbstractButton::clicked, this, &WindowHeader::closeIconClicked);

@@ -2,6 +2,7 @@
 
 #include "server/PermissionProtocol.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 namespace {
@@ -23,12 +24,20 @@ QString MessageForCode(qint32 code)
     return QStringLiteral("Unknown error (code %1)").arg(code);
 }
 
+QString ShownMessageForCode(qint32 code)
+{
+    if (code >= 0 && code <= 15)
+        return TranslatedErrorMessage(code);
+    return QCoreApplication::translate("FailureMessage", "Unknown error (code %1)").arg(code);
+}
+
 QString BuildErrorLine(qint32 code, const QString &guid)
 {
-    const QString message = MessageForCode(code);
+    const QString message = ShownMessageForCode(code);
     if (guid.isEmpty())
         return message;
-    return message + QStringLiteral("    Document ID: ") + guid;
+    return QCoreApplication::translate("FailureMessage", "%1    Document ID: %2")
+        .arg(message, guid);
 }
 
 QString BuildErrorMailBody(qint32 code, const QString &guid)

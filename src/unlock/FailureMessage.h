@@ -5,10 +5,15 @@
 // The texts of the failure review: the message line shown for a failed document,
 // the support mail's body and the mail link.
 
-// ERRORMESSAGE for 0 to 15, "Unknown error (code N)" for any other code.
+// ERRORMESSAGE for 0 to 15, "Unknown error (code N)" for any other code: the English words the
+// support mail carries.
 QString MessageForCode(qint32 code);
 
-// The line shown for a failed document: the message, then the GUID when there is one.
+// The same message in the interface's language, as the window and the tools show it.
+QString ShownMessageForCode(qint32 code);
+
+// The line shown for a failed document, in the interface's language: the message, then the GUID
+// when there is one.
 QString BuildErrorLine(qint32 code, const QString &guid);
 
 // The support mail's body, line breaks already percent-encoded as a mail link

@@ -6,6 +6,8 @@
 #include "unlock/ReviewView.h"
 #include "unlock/UnlockBatch.h"
 
+#include <QCoreApplication>
+
 FailureReview::FailureReview(ReviewView &view, DesktopServices &desktop, const UnlockBatch &batch)
     : FView(view)
     , FDesktop(desktop)
@@ -28,7 +30,7 @@ void FailureReview::chlFailedFilesClick()
         FView.setMessageLine(BuildErrorLine(code, guid));
         FErrorMessage = BuildErrorMailBody(code, guid);
     }
-    FView.showBalloonHint(ErrorMessageHint, ErrorMessageHintMsec);
+    FView.showBalloonHint(ErrorMessageHint(), ErrorMessageHintMsec);
 }
 
 void FailureReview::chbShowErrorMsgClick()
@@ -78,8 +80,42 @@ bool FailureReview::SendSupportMail(const QString &address, const QString &subje
 
 QString MailNotOpenedMessage(const QString &supportAddress, const QString &mailLink)
 {
-    return QStringLiteral("The support mail could not be opened: no mail program could be "
-                          "started.\n\nWrite to the support address:\n") +
-           (supportAddress.isEmpty() ? QStringLiteral("(none is set)") : supportAddress) +
-           QStringLiteral("\n\nThe mail link was:\n") + mailLink;
+    return QCoreApplication::translate("FailureReview",
+                                       "The support mail could not be opened: no mail program "
+                                       "could be started.\n\nWrite to the support address:\n"
+                                       "%1\n\nThe mail link was:\n%2")
+        .arg(supportAddress.isEmpty()
+                 ? QCoreApplication::translate("FailureReview", "(none is set)")
+                 : supportAddress,
+             mailLink);
+}
+
+QString ErrorPanelCaption()
+{
+    return QCoreApplication::translate("FailureReview", "Error message");
+}
+
+QString ErrorMessageHint()
+{
+    return QCoreApplication::translate("FailureReview", "Click on the error message for options");
+}
+
+QString ShowErrorMessagesCaption()
+{
+    return QCoreApplication::translate("FailureReview", "Show error messages");
+}
+
+QString CopyMessageMenuCaption()
+{
+    return QCoreApplication::translate("FailureReview", "&Copy error message to clipboard");
+}
+
+QString SendMailMenuCaption()
+{
+    return QCoreApplication::translate("FailureReview", "&Send mail to support at Quorvane ");
+}
+
+QString CancelMenuCaption()
+{
+    return QCoreApplication::translate("FailureReview", "Cancel menu");
 }

@@ -35,14 +35,15 @@ private:
     QString FErrorMessage;
 };
 
-// The error page's fixed texts.
-inline const QString ErrorPanelCaption =
-    QStringLiteral("Error message"); // JvCaptionPanel1, Label5 at start
-inline const QString ErrorMessageHint = QStringLiteral("Click on the error message for options");
-inline const QString ShowErrorMessagesCaption = QStringLiteral("Show error messages");
-inline const QString CopyMessageMenuCaption = QStringLiteral("&Copy error message to clipboard");
-inline const QString SendMailMenuCaption = QStringLiteral("&Send mail to support at Quorvane ");
-inline const QString CancelMenuCaption = QStringLiteral("Cancel menu");
+// The error page's fixed texts, in the interface's language.
+QString ErrorPanelCaption(); // JvCaptionPanel1, Label5 at start
+QString ErrorMessageHint();
+QString ShowErrorMessagesCaption();
+QString CopyMessageMenuCaption();
+QString SendMailMenuCaption();
+QString CancelMenuCaption();
+// The support mail goes to the publisher's support in these words, whatever the interface's
+// language.
 inline const QString SupportMailSubject = QStringLiteral("Support issue: Kelvaro");
 constexpr int ErrorMessageHintMsec = 5000;
 

@@ -7,6 +7,8 @@
 #include "unlock/UnlockServices.h"
 #include "unlock/UnlockView.h"
 
+#include <QCoreApplication>
+
 #include <limits>
 
 namespace {
@@ -30,16 +32,24 @@ QString quoted(const QString &path)
     return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
-// Built by concatenation so that "%" or "%1" inside the path stays as it is.
+// The status lines in the interface's language. Every place-holder is filled in one step, so
+// that "%" or "%1" inside a path stays as it is.
+QString statusLine(const char *text)
+{
+    return QCoreApplication::translate("ProcessFile", text);
+}
+
 QString notEncryptedLine(const QString &path)
 {
-    return QStringLiteral("The document ") + quoted(path) +
-           QStringLiteral(" has not been encrypted by ") + Publisher;
+    return statusLine(
+               QT_TRANSLATE_NOOP("ProcessFile", "The document %1 has not been encrypted by %2"))
+        .arg(quoted(path), Publisher);
 }
 
 QString unreadableLine(const QString &path)
 {
-    return QStringLiteral("The document ") + quoted(path) + QStringLiteral(" could not be read.");
+    return statusLine(QT_TRANSLATE_NOOP("ProcessFile", "The document %1 could not be read."))
+        .arg(quoted(path));
 }
 
 bool isSpaceAround(QChar c)
@@ -91,7 +101,7 @@ std::optional<qint32> PrepareUnlockRequest(const TDocumentRecord &docRec, QStrin
     bool useGUID = false;
 
     view.clearStatus();
-    view.addStatusLine(QStringLiteral("Analyzing the document...."));
+    view.addStatusLine(statusLine(QT_TRANSLATE_NOOP("ProcessFile", "Analyzing the document....")));
     view.pump();
     services.delay(StepPause);
 
@@ -127,34 +137,38 @@ std::optional<qint32> PrepareUnlockRequest(const TDocumentRecord &docRec, QStrin
             fileGUID = guid;
         }
     }
-    view.addStatusLine(QStringLiteral("Finished analyzing the document."));
+    view.addStatusLine(
+        statusLine(QT_TRANSLATE_NOOP("ProcessFile", "Finished analyzing the document.")));
 
     if (!useGUID) {
-        view.addStatusLine(QStringLiteral("Collecting machine information...."));
+        view.addStatusLine(
+            statusLine(QT_TRANSLATE_NOOP("ProcessFile", "Collecting machine information....")));
         view.pump();
         services.delay(StepPause);
 
         rec.DiskID = services.diskID();
         if (rec.DiskID.isEmpty()) {
             qCWarning(lcUnlock) << "the machine's disk ID could not be read";
-            view.addStatusLine(
-                QStringLiteral("The unique ID for this machine cannot be extracted."));
+            view.addStatusLine(statusLine(QT_TRANSLATE_NOOP(
+                "ProcessFile", "The unique ID for this machine cannot be extracted.")));
             return NoDiskID;
         }
         rec.UserID = services.userID();
         if (rec.UserID.isEmpty()) {
             qCWarning(lcUnlock) << "the user's login name could not be read";
-            view.addStatusLine(
-                QStringLiteral("The current user ID for this machine cannot be extracted."));
+            view.addStatusLine(statusLine(QT_TRANSLATE_NOOP(
+                "ProcessFile", "The current user ID for this machine cannot be extracted.")));
             return NoUserID;
         }
         rec.HostID = services.hostID();
         if (rec.HostID.isEmpty()) {
             qCWarning(lcUnlock) << "the machine's name could not be read";
-            view.addStatusLine(QStringLiteral("The host ID for this machine cannot be extracted."));
+            view.addStatusLine(statusLine(QT_TRANSLATE_NOOP(
+                "ProcessFile", "The host ID for this machine cannot be extracted.")));
             return NoHostID;
         }
-        view.addStatusLine(QStringLiteral("Finished collecting machine information."));
+        view.addStatusLine(statusLine(
+            QT_TRANSLATE_NOOP("ProcessFile", "Finished collecting machine information.")));
     }
 
     request = BuildUnlockRequest(rec);
@@ -169,8 +183,10 @@ qint32 ProcessFile(const TDocumentRecord &docRec, QString &fileGUID, UnlockView 
             PrepareUnlockRequest(docRec, fileGUID, request, view, services))
         return *early;
 
-    view.addStatusLine(QStringLiteral("Communicating with the permission server hosted by ") +
-                       Publisher + QStringLiteral("...."));
+    view.addStatusLine(
+        statusLine(QT_TRANSLATE_NOOP("ProcessFile",
+                                     "Communicating with the permission server hosted by %1...."))
+            .arg(Publisher));
     view.pump();
     services.delay(StepPause);
 
@@ -181,15 +197,20 @@ qint32 ProcessFile(const TDocumentRecord &docRec, QString &fileGUID, UnlockView 
     view.setOnline(false);
 
     view.addStatusLine(
-        QStringLiteral("Finished communicating with the permission server hosted by ") + Publisher +
-        QStringLiteral("...."));
+        statusLine(
+            QT_TRANSLATE_NOOP("ProcessFile",
+                              "Finished communicating with the permission server hosted by %1...."))
+            .arg(Publisher));
     view.pump();
 
     if (reply.isEmpty()) {
         qCWarning(lcUnlock).noquote()
             << DocumentLogName(docRec.Filename) << "- no reply from the permission server";
-        view.addStatusLine(QStringLiteral("Unable to contact the permission server hosted by ") +
-                           Publisher + QStringLiteral("...."));
+        view.addStatusLine(
+            statusLine(
+                QT_TRANSLATE_NOOP("ProcessFile",
+                                  "Unable to contact the permission server hosted by %1...."))
+                .arg(Publisher));
         return NoServerContact;
     }
     const std::optional<qint32> code =

@@ -8,6 +8,7 @@
 #include "unlock/ProcessFile.h"
 #include "unlock/UnlockLog.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -95,8 +96,9 @@ bool UnlockBatch::ProcessFiles()
         TDocumentRecord docRec;
         docRec.Filename = selected.text(i);
 
-        FView.setCurrentDocument(QStringLiteral("Now processing document \"") +
-                                 QFileInfo(docRec.Filename).fileName() + QLatin1Char('"'));
+        FView.setCurrentDocument(
+            QCoreApplication::translate("UnlockBatch", "Now processing document \"%1\"")
+                .arg(QFileInfo(docRec.Filename).fileName()));
         FView.repaintAndPump();
 
         QString fileGUID;

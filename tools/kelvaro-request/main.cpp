@@ -1,10 +1,12 @@
 // kelvaro-request: sends request texts to the permission server and prints the replies.
 
+#include "i18n/InterfaceLanguage.h"
 #include "logging/ProgramLog.h"
 #include "server/HttpClient.h"
 #include "server/ServerTransport.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,8 @@
 
 namespace {
 
-const char *const Usage = R"(Usage: kelvaro-request [OPTION]... REQUEST...
+const char *const Usage =
+    QT_TRANSLATE_NOOP("KelvaroRequest", R"(Usage: kelvaro-request [OPTION]... REQUEST...
 
 Sends each REQUEST (a request text such as
 http://127.0.0.1:8080/?Request=ClientCheckUpdate) as an HTTP GET through one
@@ -31,7 +34,14 @@ Options:
 
 Exit status: 0 when every request got a reply; 1 when one did not; 2 on a
 usage error.
-)";
+)");
+
+// The tool speaks the system's language; its options, statuses, requests and the replies it
+// prints never change.
+class KelvaroRequest
+{
+    Q_DECLARE_TR_FUNCTIONS(KelvaroRequest)
+};
 
 void printLine(FILE *stream, const QByteArray &line)
 {
@@ -43,7 +53,7 @@ void printLine(FILE *stream, const QByteArray &line)
 int usageError(const QByteArray &message)
 {
     printLine(stderr, "kelvaro-request: " + message);
-    printLine(stderr, "Try 'kelvaro-request --help'.");
+    printLine(stderr, KelvaroRequest::tr("Try 'kelvaro-request --help'.").toUtf8());
     return 2;
 }
 
@@ -74,6 +84,9 @@ QByteArray escaped(const QString &reply)
 
 int main(int argc, char **argv)
 {
+    // The application holds the catalogues of the system's language.
+    QCoreApplication app(argc, argv);
+    InstallInterfaceLanguage(SystemInterfaceLanguage());
     ProgramLog log(QStringLiteral("kelvaro-request"));
     QStringList requests;
     bool optionsDone = false;
@@ -84,16 +97,17 @@ int main(int argc, char **argv)
         } else if (arg == "--") {
             optionsDone = true;
         } else if (arg == "-h" || arg == "--help") {
-            std::fputs(Usage, stdout);
+            std::fputs(KelvaroRequest::tr(Usage).toUtf8().constData(), stdout);
             return 0;
         } else if (arg == "-v" || arg == "--verbose") {
             log.setEchoToStderr(true);
         } else {
-            return usageError("unknown option: " + arg);
+            return usageError(
+                KelvaroRequest::tr("unknown option: %1").arg(QString::fromLocal8Bit(arg)).toUtf8());
         }
     }
     if (requests.isEmpty())
-        return usageError("no REQUEST given");
+        return usageError(KelvaroRequest::tr("no REQUEST given").toUtf8());
 
     HttpClient client;
     int status = 0;
@@ -101,7 +115,10 @@ int main(int argc, char **argv)
         const QString reply = SendServerRequest(client, request);
         printLine(stdout, escaped(reply));
         if (reply.isEmpty()) {
-            printLine(stderr, "kelvaro-request: no reply (or an empty one) to " + escaped(request));
+            printLine(stderr,
+                      "kelvaro-request: " + KelvaroRequest::tr("no reply (or an empty one) to %1")
+                                                .arg(QString::fromUtf8(escaped(request)))
+                                                .toUtf8());
             status = 1;
         }
     }

@@ -4,6 +4,7 @@
 #include "docscan/DocumentFolder.h"
 #include "docscan/DocumentIdentifiers.h"
 #include "docscan/PrintableText.h"
+#include "i18n/InterfaceLanguage.h"
 #include "logging/ProgramLog.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,7 @@
 
 namespace {
 
-const char *const Usage = R"(Usage: kelvaro-scan [--jobs N] DIR...
+const char *const Usage = QT_TRANSLATE_NOOP("KelvaroScan", R"(Usage: kelvaro-scan [--jobs N] DIR...
        kelvaro-scan --ids FILE...
 
 Without --ids, prints the full path of every document of each DIR that the
@@ -39,7 +40,13 @@ A FILE is opened by its name's own bytes.
 Exit status: 0 on success; 1 when a DIR cannot be read or a FILE's identifiers
 cannot be read (a message says why on stderr, the others are still done); 2 on
 a usage error.
-)";
+)");
+
+// The tool speaks the system's language; its options, statuses and output lines never change.
+class KelvaroScan
+{
+    Q_DECLARE_TR_FUNCTIONS(KelvaroScan)
+};
 
 void printError(const QString &message)
 {
@@ -49,7 +56,7 @@ void printError(const QString &message)
 int usageError(const QString &message)
 {
     printError(message);
-    PrintLine(stderr, QLatin1String("Try 'kelvaro-scan --help'."));
+    PrintLine(stderr, KelvaroScan::tr("Try 'kelvaro-scan --help'."));
     return 2;
 }
 
@@ -62,10 +69,10 @@ int printIdentifiers(const QStringList &files)
         if (!documentId || !serviceId) {
             QString reason = DocumentOpenError(file);
             if (reason.isEmpty())
-                reason = QStringLiteral("a read failed, or an identifier is longer than %1 bytes")
+                reason = KelvaroScan::tr("a read failed, or an identifier is longer than %1 bytes")
                              .arg(MaxIdentifierLength);
-            printError(QLatin1String("cannot read the identifiers of ") + PrintablePath(file) +
-                       QLatin1String(": ") + reason);
+            printError(KelvaroScan::tr("cannot read the identifiers of %1: %2")
+                           .arg(PrintablePath(file), reason));
             status = 1;
             continue;
         }
@@ -89,10 +96,10 @@ int listDocuments(const QStringList &dirs, int jobs)
         if (!documents) {
             const std::optional<DocumentFileFacts> facts = PlatformDocumentFolder().facts(dir);
             if (facts && !facts->isFolder)
-                printError(PrintablePath(dir) + QLatin1String(" is a file, not a folder"));
+                printError(KelvaroScan::tr("%1 is a file, not a folder").arg(PrintablePath(dir)));
             else
-                printError(QLatin1String("cannot read the folder ") + PrintablePath(dir) +
-                           QLatin1String(": ") + error);
+                printError(KelvaroScan::tr("cannot read the folder %1: %2")
+                               .arg(PrintablePath(dir), error));
             status = 1;
             continue;
         }
@@ -107,6 +114,7 @@ int listDocuments(const QStringList &dirs, int jobs)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    InstallInterfaceLanguage(SystemInterfaceLanguage());
     ProgramLog log(QStringLiteral("kelvaro-scan"));
     // File names as they are, also those that are not valid UTF-8.
     const QStringList args = DocumentArguments(argc, argv);
@@ -122,7 +130,7 @@ int main(int argc, char **argv)
         } else if (arg == QLatin1String("--")) {
             optionsDone = true;
         } else if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
-            std::fputs(Usage, stdout);
+            PrintText(stdout, KelvaroScan::tr(Usage));
             return 0;
         } else if (arg == QLatin1String("--ids")) {
             ids = true;
@@ -130,7 +138,7 @@ int main(int argc, char **argv)
             QString value;
             if (arg == QLatin1String("--jobs")) {
                 if (i + 1 >= args.size())
-                    return usageError(QLatin1String("--jobs needs a number"));
+                    return usageError(KelvaroScan::tr("--jobs needs a number"));
                 value = args.at(++i);
             } else {
                 value = arg.mid(7);
@@ -138,13 +146,13 @@ int main(int argc, char **argv)
             bool ok = false;
             jobs = value.toInt(&ok);
             if (!ok || jobs < 1 || jobs > 1024)
-                return usageError(QLatin1String("--jobs needs a number from 1 to 1024"));
+                return usageError(KelvaroScan::tr("--jobs needs a number from 1 to 1024"));
         } else {
-            return usageError(QLatin1String("unknown option: ") + arg);
+            return usageError(KelvaroScan::tr("unknown option: %1").arg(arg));
         }
     }
     if (operands.isEmpty())
-        return usageError(ids ? QLatin1String("no FILE given") : QLatin1String("no DIR given"));
+        return usageError(ids ? KelvaroScan::tr("no FILE given") : KelvaroScan::tr("no DIR given"));
     const int status = ids ? printIdentifiers(operands) : listDocuments(operands, jobs);
     std::fflush(stdout);
     return status;

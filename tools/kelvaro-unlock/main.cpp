@@ -4,6 +4,7 @@
 #include "docscan/DocumentFilter.h"
 #include "docscan/DocumentFolder.h"
 #include "docscan/PrintableText.h"
+#include "i18n/InterfaceLanguage.h"
 #include "logging/ProgramLog.h"
 #include "server/HttpClient.h"
 #include "unlock/BatchView.h"
@@ -24,7 +25,8 @@
 
 namespace {
 
-const char *const Usage = R"(Usage: kelvaro-unlock [OPTION]... PATH...
+const char *const Usage =
+    QT_TRANSLATE_NOOP("KelvaroUnlock", R"(Usage: kelvaro-unlock [OPTION]... PATH...
 
 Asks the permission server of Quorvane Foundation to lift the licence lock of
 documents, as the Kelvaro window does, and prints the status lines of its
@@ -61,7 +63,13 @@ Exit status: 0 when every document was unlocked; 1 when any failed; 2 on a
 usage error, a PATH that does not exist or cannot be read (a file that cannot
 be opened for reading, a folder that cannot be listed), or when no document is
 found. Status 2 is decided before anything is sent: nothing is sent then.
-)";
+)");
+
+// The tool speaks the system's language; its options, statuses and requests never change.
+class KelvaroUnlock
+{
+    Q_DECLARE_TR_FUNCTIONS(KelvaroUnlock)
+};
 
 void printLine(FILE *stream, const QString &line)
 {
@@ -79,7 +87,7 @@ int failure(const QString &message)
 int usageError(const QString &message)
 {
     failure(message);
-    std::fputs("Try 'kelvaro-unlock --help'.\n", stderr);
+    PrintLine(stderr, KelvaroUnlock::tr("Try 'kelvaro-unlock --help'."));
     return 2;
 }
 
@@ -138,15 +146,14 @@ std::optional<QStringList> collectDocuments(const QStringList &paths, QString &e
     for (const QString &path : paths) {
         const std::optional<DocumentFileFacts> facts = folders.facts(path);
         if (!facts) {
-            error = QLatin1String("no such file or folder: ") + path;
+            error = KelvaroUnlock::tr("no such file or folder: %1").arg(path);
             return std::nullopt;
         }
         if (!facts->isFolder) {
             // Checked now, so that a PATH that cannot be used ends the run before any request.
             const QString reason = DocumentOpenError(path);
             if (!reason.isEmpty()) {
-                error =
-                    QLatin1String("cannot read the file ") + path + QLatin1String(": ") + reason;
+                error = KelvaroUnlock::tr("cannot read the file %1: %2").arg(path, reason);
                 return std::nullopt;
             }
             documents.append(AbsoluteDocumentPath(path));
@@ -156,14 +163,15 @@ std::optional<QStringList> collectDocuments(const QStringList &paths, QString &e
         const std::optional<QStringList> listed = ListMarkedDocuments(
             path, QThread::idealThreadCount(), nullptr, ExistsQVInfoTag, {}, &reason);
         if (!listed) {
-            error = QLatin1String("cannot read the folder ") + path + QLatin1String(": ") + reason;
+            error = KelvaroUnlock::tr("cannot read the folder %1: %2").arg(path, reason);
             return std::nullopt;
         }
         documents += *listed;
     }
     if (documents.isEmpty()) {
-        error = QLatin1String("no document found: the folders given hold no document protected "
-                              "for Quorvane Foundation");
+        error =
+            KelvaroUnlock::tr("no document found: the folders given hold no document protected for "
+                              "Quorvane Foundation");
         return std::nullopt;
     }
     return documents;
@@ -183,6 +191,7 @@ int main(int argc, char **argv)
 {
     // The transport and the pauses wait in local event loops of the application.
     QCoreApplication app(argc, argv);
+    InstallInterfaceLanguage(SystemInterfaceLanguage());
     ProgramLog log(QStringLiteral("kelvaro-unlock"));
     // File names as they are, also those that are not valid UTF-8.
     const QStringList args = DocumentArguments(argc, argv);
@@ -197,7 +206,7 @@ int main(int argc, char **argv)
         } else if (arg == QLatin1String("--")) {
             optionsDone = true;
         } else if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
-            std::fputs(Usage, stdout);
+            PrintText(stdout, KelvaroUnlock::tr(Usage));
             return 0;
         } else if (arg == QLatin1String("--version")) {
             printLine(stdout, versionText());
@@ -209,11 +218,11 @@ int main(int argc, char **argv)
         } else if (arg == QLatin1String("-v") || arg == QLatin1String("--verbose")) {
             log.setEchoToStderr(true);
         } else {
-            return usageError(QLatin1String("unknown option: ") + arg);
+            return usageError(KelvaroUnlock::tr("unknown option: %1").arg(arg));
         }
     }
     if (paths.isEmpty())
-        return usageError(QLatin1String("no PATH given"));
+        return usageError(KelvaroUnlock::tr("no PATH given"));
 
     QString error;
     const std::optional<QStringList> documents = collectDocuments(paths, error);
@@ -246,13 +255,13 @@ int main(int argc, char **argv)
     const CheckList &failed = view.failedFiles();
     for (int i = 0; i < failed.count(); ++i) {
         const qint32 code = batch.FileErrorMessages().at(i).toInt();
-        printLine(stdout, failed.text(i) + QLatin1String(": ") +
-                              BuildErrorLine(code, batch.FileErrorGUIDs().at(i)));
+        printLine(stdout, KelvaroUnlock::tr("%1: %2").arg(
+                              failed.text(i), BuildErrorLine(code, batch.FileErrorGUIDs().at(i))));
     }
     const qsizetype succeeded = documents->size() - failed.count();
-    printLine(stdout,
-              QString::number(succeeded) +
-                  (dryRun ? QLatin1String(" ready to send, ") : QLatin1String(" unlocked, ")) +
-                  QString::number(failed.count()) + QLatin1String(" failed"));
+    printLine(stdout, (dryRun ? KelvaroUnlock::tr("%1 ready to send, %2 failed")
+                              : KelvaroUnlock::tr("%1 unlocked, %2 failed"))
+                          .arg(succeeded)
+                          .arg(failed.count()));
     return failed.count() == 0 ? 0 : 1;
 }

@@ -275,7 +275,7 @@ void DocumentBrowser::setLastDirectory(const QString &dir)
         target = QDir::homePath();
     } else if (!FNamespace->canOpen(dir)) {
         if (FReportMessage)
-            FReportMessage(this, QStringLiteral("Error setting path: \"%1\"").arg(dir));
+            FReportMessage(this, tr("Error setting path: \"%1\"").arg(dir));
         target = QDir::homePath();
     }
     if (!selectTreePath(target))

@@ -8,12 +8,12 @@ PageCancel::PageCancel(QWidget *parent)
     : WizardPage(Layout::Interior, parent)
 {
     setObjectName(QStringLiteral("PageCancel"));
-    setTitle(QStringLiteral("You pressed the \"Cancel\" key"));
+    setTitle(tr("You pressed the \"Cancel\" key"));
     setSubtitle(QString());
     setVisibleButtons(bkStart | bkFinish | bkHelp);
     Label2 = Look::centredMessage(
         this, QStringLiteral("Label2"),
-        QStringLiteral("Confirm you want to close the application by pressing \"Finish\""));
+        tr("Confirm you want to close the application by pressing \"Finish\""));
 }
 
 void PageCancel::setMessage(const QString &text)

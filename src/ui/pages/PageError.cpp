@@ -20,7 +20,7 @@ QListWidget *newList(QWidget *parent)
 {
     auto *list = new QListWidget(parent);
     list->setObjectName(QStringLiteral("chlFailedFiles"));
-    list->setAccessibleName(QStringLiteral("Documents not unlocked"));
+    list->setAccessibleName(PageError::tr("Documents not unlocked"));
     return list;
 }
 
@@ -32,20 +32,20 @@ PageError::PageError(QWidget *parent)
     , FCheckList(*chlFailedFiles)
 {
     setObjectName(QStringLiteral("PageError"));
-    setTitle(QStringLiteral("The unlock process was not successful"));
-    setSubtitle(QStringLiteral("Errors occurred while attempting to unlock the selected "
-                               "documents.  Please press the \"Back\" key if you want to retry "
-                               "unlocking these documents or press \"Cancel\" to quit."));
+    setTitle(tr("The unlock process was not successful"));
+    setSubtitle(tr("Errors occurred while attempting to unlock the selected "
+                   "documents.  Please press the \"Back\" key if you want to retry "
+                   "unlocking these documents or press \"Cancel\" to quit."));
     setVisibleButtons(bkStart | bkBack | bkCancel | bkHelp);
 
     JvCaptionPanel1 = new CaptionPanel(body());
     JvCaptionPanel1->setObjectName(QStringLiteral("JvCaptionPanel1"));
-    JvCaptionPanel1->setCaption(QStringLiteral("Error message"));
+    JvCaptionPanel1->setCaption(ErrorPanelCaption());
     // Tab reaches the line; the Menu key or Shift+F10 opens its menu there, the mouse's
     // context menu at the pointer.
-    Label5 = new MenuLabel(QStringLiteral("Error message"), JvCaptionPanel1->body());
+    Label5 = new MenuLabel(ErrorPanelCaption(), JvCaptionPanel1->body());
     Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setToolTip(ErrorMessageHint);
+    Label5->setToolTip(ErrorMessageHint());
     Label5->setWordWrap(true);
     Label5->setCursor(Qt::PointingHandCursor);
     Label5->installEventFilter(this);
@@ -55,7 +55,7 @@ PageError::PageError(QWidget *parent)
     JvCaptionPanel1->setFixedHeight(64);
     JvCaptionPanel1->hide();
 
-    chbShowErrorMsg = new QCheckBox(QStringLiteral("Show error messages"), body());
+    chbShowErrorMsg = new QCheckBox(ShowErrorMessagesCaption(), body());
     chbShowErrorMsg->setObjectName(QStringLiteral("chbShowErrorMsg"));
     chbShowErrorMsg->setChecked(true);
     chbShowErrorMsg->hide();
@@ -109,15 +109,15 @@ void PageError::createMessageMenu()
 {
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    QAction *Copymessagetoclipboard1 = PopupMenu2->addAction(CopyMessageMenuCaption);
+    QAction *Copymessagetoclipboard1 = PopupMenu2->addAction(CopyMessageMenuCaption());
     Copymessagetoclipboard1->setObjectName(QStringLiteral("Copymessagetoclipboard1"));
     connect(Copymessagetoclipboard1, &QAction::triggered, this, &PageError::copyChosen);
-    QAction *Sendmailtosupport1 = PopupMenu2->addAction(SendMailMenuCaption);
+    QAction *Sendmailtosupport1 = PopupMenu2->addAction(SendMailMenuCaption());
     Sendmailtosupport1->setObjectName(QStringLiteral("Sendmailtosupport1"));
     connect(Sendmailtosupport1, &QAction::triggered, this, &PageError::mailChosen);
     PopupMenu2->addSeparator();
     // Choosing it only closes the menu.
-    PopupMenu2->addAction(CancelMenuCaption)->setObjectName(QStringLiteral("Cancelmenu1"));
+    PopupMenu2->addAction(CancelMenuCaption())->setObjectName(QStringLiteral("Cancelmenu1"));
 }
 
 void PageError::showArrivalButtons()

@@ -10,9 +10,9 @@ PageHelp::PageHelp(QWidget *parent)
     : WizardPage(Layout::Interior, parent)
 {
     setObjectName(QStringLiteral("PageHelp"));
-    setTitle(QStringLiteral("Help & Information"));
-    setSubtitle(QStringLiteral("In order to supply you with the most up-to-date information, all "
-                               "help and information is available on-line."));
+    setTitle(tr("Help & Information"));
+    setSubtitle(tr("In order to supply you with the most up-to-date information, all "
+                   "help and information is available on-line."));
     setVisibleButtons(bkBack | bkCancel);
     setEnableJumpToPage(false);
     imgQVLogo = Look::pictureLabel(QStringLiteral("imgQVLogo"), QStringLiteral("logo"),

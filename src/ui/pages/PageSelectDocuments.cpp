@@ -8,9 +8,9 @@ PageSelectDocuments::PageSelectDocuments(DesktopServices &desktop, QWidget *pare
     : WizardPage(Layout::Interior, parent)
 {
     setObjectName(QStringLiteral("PageSelectDocuments"));
-    setTitle(QStringLiteral("Select documents to unlock"));
-    setSubtitle(QStringLiteral("Please note - you will be able to select documents sold and "
-                               "encrypted by Quorvane Foundation only."));
+    setTitle(tr("Select documents to unlock"));
+    setSubtitle(tr("Please note - you will be able to select documents sold and "
+                   "encrypted by Quorvane Foundation only."));
     setVisibleButtons(bkBack | bkCancel | bkHelp);
     pnlDocumentBrowser = new QWidget(body());
     pnlDocumentBrowser->setObjectName(QStringLiteral("pnlDocumentBrowser"));

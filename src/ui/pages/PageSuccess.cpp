@@ -8,11 +8,11 @@ PageSuccess::PageSuccess(QWidget *parent)
     : WizardPage(Layout::Interior, parent)
 {
     setObjectName(QStringLiteral("PageSuccess"));
-    setTitle(QStringLiteral("Unlock successful"));
-    setSubtitle(QStringLiteral("The selected documents have been successfully unlocked."));
+    setTitle(tr("Unlock successful"));
+    setSubtitle(tr("The selected documents have been successfully unlocked."));
     setVisibleButtons(bkStart | bkFinish | bkHelp);
     lblSuccess = Look::centredMessage(this, QStringLiteral("lblSuccess"),
-                                      QStringLiteral("The documents have been successfully "
-                                                     "unlocked"));
+                                      tr("The documents have been successfully "
+                                         "unlocked"));
     setPageEnabled(false);
 }

@@ -12,9 +12,9 @@ PageWelcome::PageWelcome(QWidget *parent)
     : WizardPage(Layout::Welcome, parent)
 {
     setObjectName(QStringLiteral("PageWelcome"));
-    setTitle(QStringLiteral("Welcome to the \"Kelvaro\" program"));
-    setSubtitle(QStringLiteral("This program will unlock the license for documents obtained from "
-                               "Quorvane Foundation."));
+    setTitle(tr("Welcome to the \"Kelvaro\" program"));
+    setSubtitle(tr("This program will unlock the license for documents obtained from "
+                   "Quorvane Foundation."));
     setBandPicture(Look::picture(QStringLiteral("welcome-band"), QSize(150, 150)));
     setVisibleButtons(bkNext | bkCancel | bkHelp);
 
@@ -62,9 +62,8 @@ void PageWelcome::showConnectionState(bool connected)
         bvlWarning->hide();
         setVisibleButtons(bkNext | bkCancel | bkHelp);
     } else {
-        lblWarning->setText(
-            QStringLiteral("Your computer is not connected to the internet at the moment.\n"
-                           "The program requires an internet connection to continue."));
+        lblWarning->setText(tr("Your computer is not connected to the internet at the moment.\n"
+                               "The program requires an internet connection to continue."));
         lblWarning->show();
         imgWarning->show();
         bvlWarning->show();

@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 struct ButtonLook
@@ -26,13 +28,13 @@ constexpr std::array<WizardButtonKind, 7> BarOrder{bkHelp, bkStart,  bkLast,  bk
                                                    bkNext, bkFinish, bkCancel};
 
 constexpr std::array<ButtonLook, 7> ButtonLooks{{
-    {bkStart, "ButtonStart", "&Start", 85},
-    {bkLast, "ButtonLast", "To &Last Page", 85},
-    {bkBack, "ButtonBack", "&Back", 75},
-    {bkNext, "ButtonNext", "&Next", 75},
-    {bkFinish, "ButtonFinish", "&Finish", 75},
-    {bkCancel, "ButtonCancel", "Cancel", 75},
-    {bkHelp, "ButtonHelp", "&Help", 75},
+    {bkStart, "ButtonStart", QT_TRANSLATE_NOOP("WizardControl", "&Start"), 85},
+    {bkLast, "ButtonLast", QT_TRANSLATE_NOOP("WizardControl", "To &Last Page"), 85},
+    {bkBack, "ButtonBack", QT_TRANSLATE_NOOP("WizardControl", "&Back"), 75},
+    {bkNext, "ButtonNext", QT_TRANSLATE_NOOP("WizardControl", "&Next"), 75},
+    {bkFinish, "ButtonFinish", QT_TRANSLATE_NOOP("WizardControl", "&Finish"), 75},
+    {bkCancel, "ButtonCancel", QT_TRANSLATE_NOOP("WizardControl", "Cancel"), 75},
+    {bkHelp, "ButtonHelp", QT_TRANSLATE_NOOP("WizardControl", "&Help"), 75},
 }};
 
 bool isEnterKey(int key)
@@ -80,6 +82,13 @@ WizardControl::WizardControl(QWidget *parent)
     // Next carries its arrow after the text.
     m_buttons[bkNext]->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     m_buttons[bkNext]->setLayoutDirection(Qt::RightToLeft);
+    // A translated caption may be longer than the English one the widths are made for: its
+    // button grows to hold it. The English bar keeps its widths.
+    for (const ButtonLook &look : ButtonLooks) {
+        QPushButton *button = m_buttons[look.kind];
+        if (button->text() != QLatin1String(look.caption))
+            button->setFixedWidth(std::max(look.width, button->sizeHint().width()));
+    }
 
     auto *bar = new QHBoxLayout(m_buttonBar);
     bar->setContentsMargins(8, 0, 8, 0);

@@ -1,4 +1,6 @@
 #include "ui/TfrmAboutBox.h"
+
+#include "i18n/InterfaceLanguage.h"
 #include "version/TVersionInfo.h"
 
 #include <QApplication>
@@ -99,6 +101,43 @@ TEST_F(AboutBoxTest, LabelsComeFromTheProgramsOwnRecord)
     EXPECT_FALSE(t.developer.isEmpty());
     EXPECT_EQ(t.rights, "All rights reserved");
     EXPECT_EQ(t.licence, "");
+}
+
+// In Danish the box's own words are Danish and the release date is written as Danish writes a
+// date; the record's names stay as they are. KELVARO_SCREENSHOT_DIR, when set, receives its
+// picture.
+TEST_F(AboutBoxTest, InDanishTheWordsAndTheReleaseDateAreDanish)
+{
+    const InterfaceLanguage previous = CurrentInterfaceLanguage();
+    ASSERT_TRUE(InstallInterfaceLanguage(InterfaceLanguage::Danish));
+    Texts t;
+    QString warning;
+    QString title;
+    EXPECT_TRUE(show([&](TfrmAboutBox *box) {
+        t = textsOf(box);
+        warning = box->findChild<QPlainTextEdit *>("Memo1")->toPlainText();
+        title = box->windowTitle();
+        const QString shots = qEnvironmentVariable("KELVARO_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            EXPECT_TRUE(box->grab().save(shots + "/10-about-box.png"));
+        }
+        box->close();
+    }));
+    EXPECT_TRUE(show(
+        [&](TfrmAboutBox *box) {
+            EXPECT_EQ(box->lblReleaseDate->text(), "Udgivet ");
+            EXPECT_EQ(box->lblProgramVersion->text(), "Version ");
+            box->close();
+        },
+        noRecord()));
+    InstallInterfaceLanguage(previous);
+    EXPECT_EQ(t.name, "Kelvaro");
+    EXPECT_EQ(t.version, "Version 2.0.0.1065");
+    EXPECT_EQ(t.released, "Udgivet 6. februar 2013");
+    EXPECT_EQ(t.copyright, QString::fromUtf8("Copyright © 2013 Quorvane Foundation"));
+    EXPECT_EQ(t.rights, "Alle rettigheder forbeholdes");
+    EXPECT_TRUE(warning.startsWith("Advarsel: ")) << warning.toStdString();
+    EXPECT_EQ(title, "Om programmet");
 }
 
 TEST_F(AboutBoxTest, ProgramWithoutRecordShowsPrefixesAlone)

@@ -4,15 +4,18 @@
 
 #include "fakes/FakeDesktopServices.h"
 #include "fakes/FakeSettingsStore.h"
+#include "i18n/InterfaceLanguage.h"
 #include "runtime/DeferredQuit.h"
 #include "server/UpdateCheck.h"
 #include "settings/HelpLinks.h"
 #include "settings/Settings.h"
 #include "ui/browser/DocumentBrowser.h"
+#include "ui/browser/DocumentListView.h"
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/WizardControl.h"
 #include "ui/widgets/WizardPage.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,8 +27,11 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -907,6 +913,229 @@ TEST_F(WindowTest, MissingTextFilesShowTheFallbackLines)
     QDir::setCurrent(previous);
     EXPECT_EQ(child<QPlainTextEdit>("memEULA")->toPlainText(), LicenseLoadError);
     EXPECT_EQ(child<LinkLabel>("JvLinkLabel1")->plainText().trimmed(), HelpLoadError);
+}
+
+// The window in Danish, page by page: every text a page shows is the Danish catalogue's (filled
+// with the run's own data where it has place-holders), and none is one of the English sources.
+// KELVARO_SCREENSHOT_DIR, when set, receives a picture of each page.
+class DanishWindowTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        previousLanguage = CurrentInterfaceLanguage();
+        ASSERT_TRUE(InstallInterfaceLanguage(InterfaceLanguage::Danish));
+        readCatalogue();
+        initialSettings.insert(InstallLanguageValueName, "danish");
+    }
+    void TearDown() override
+    {
+        window.reset();
+        InstallInterfaceLanguage(previousLanguage);
+        WindowTest::TearDown();
+    }
+
+    // The catalogue in the source tree: each translation as a pattern (its place-holders match
+    // any text), and the English sources that Danish words differently.
+    void readCatalogue()
+    {
+        QFile file(qEnvironmentVariable("KELVARO_SOURCE_DIR") + "/src/i18n/kelvaro_da.ts");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        QXmlStreamReader xml(&file);
+        QString source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"source") {
+                source = xml.readElementText();
+            } else if (xml.name() == u"translation") {
+                const QString translation = xml.readElementText();
+                QString pattern = QRegularExpression::escape(translation);
+                pattern.replace(QRegularExpression(QStringLiteral("%[1-9]")), QStringLiteral(".*"));
+                translations.append(
+                    QRegularExpression(QStringLiteral("\\A(?:%1)\\z").arg(pattern),
+                                       QRegularExpression::DotMatchesEverythingOption));
+                if (translation != source)
+                    englishSources.insert(source);
+            }
+        }
+        ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        ASSERT_GT(translations.size(), 50);
+    }
+
+    bool isCatalogueText(const QString &text) const
+    {
+        for (const QRegularExpression &translation : translations)
+            if (translation.match(text).hasMatch())
+                return true;
+        return false;
+    }
+
+    // Every text the active page shows, the bar's buttons and the header included, with where
+    // it was found.
+    QList<std::pair<QString, QString>> shownTexts() const
+    {
+        QList<std::pair<QString, QString>> texts;
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(window.get()))
+                continue;
+            const QString name = widget->objectName().isEmpty()
+                                     ? QString::fromLatin1(widget->metaObject()->className())
+                                     : widget->objectName();
+            if (auto *label = qobject_cast<QLabel *>(widget))
+                texts.append({name, label->text()});
+            else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                texts.append({name, button->text()});
+            if (!widget->toolTip().isEmpty())
+                texts.append({name + " (hint)", widget->toolTip()});
+            if (!widget->accessibleName().isEmpty())
+                texts.append({name + " (accessible name)", widget->accessibleName()});
+        }
+        return texts;
+    }
+
+    // Texts that are no words of the interface: the product's and the maker's names, the
+    // agreement and help texts of the installation, the documents' names and the counters.
+    bool isData(const QString &text) const
+    {
+        static const QRegularExpression counters(QStringLiteral("\\A[0-9]*\\z"));
+        return text.trimmed().isEmpty() || counters.match(text).hasMatch() ||
+               text == QString::fromUtf8("Kelvaro \u2013 \u00A9 Quorvane Foundation") ||
+               text.startsWith(QStringLiteral("/docs/")) || extraData.contains(text);
+    }
+
+    void expectPageInDanish(const char *shot)
+    {
+        SCOPED_TRACE(active().toStdString());
+        QStringList checked;
+        for (const auto &[where, text] : shownTexts()) {
+            if (isData(text))
+                continue;
+            checked.append(text);
+            EXPECT_FALSE(englishSources.contains(text))
+                << where.toStdString() << " shows the English " << text.toStdString();
+            EXPECT_TRUE(isCatalogueText(text))
+                << where.toStdString()
+                << " shows a text the catalogue does not hold: " << text.toStdString();
+        }
+        EXPECT_FALSE(checked.isEmpty());
+        const QString dir = qEnvironmentVariable("KELVARO_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            EXPECT_TRUE(window->grab().save(dir + '/' + shot + ".png")) << shot;
+        }
+    }
+
+    QString da(const char *context, const char *source) const
+    {
+        return QCoreApplication::translate(context, source);
+    }
+
+    InterfaceLanguage previousLanguage = InterfaceLanguage::English;
+    QList<QRegularExpression> translations;
+    QSet<QString> englishSources;
+    QStringList extraData;
+};
+
+TEST_F(DanishWindowTest, TheRoadToSuccessInDanish)
+{
+    create();
+    window->show();
+    EXPECT_EQ(page("PageWelcome")->title(),
+              da("PageWelcome", "Welcome to the \"Kelvaro\" program"));
+    EXPECT_EQ(child<QPushButton>("ButtonNext")->text(), QString::fromUtf8("&Næste"));
+    expectPageInDanish("01-welcome");
+
+    window->selectedInBrowser = 2;
+    window->batchResults = {"ok"};
+    click(bkNext);
+    ASSERT_EQ(active(), "PageSelectDocuments");
+    expectPageInDanish("02-select-documents");
+    auto *browser = child<DocumentBrowser>("DocumentBrowser");
+    auto *menu = browser->findChild<QMenu *>("PopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator()) {
+            EXPECT_TRUE(isCatalogueText(action->text())) << action->text().toStdString();
+        }
+    }
+
+    // The columns of the details view.
+    QAbstractItemView *list = browser->listView()->detailsView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->model()->columnCount(), 1);
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+        const QString caption = list->model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_TRUE(isCatalogueText(caption)) << caption.toStdString();
+        EXPECT_FALSE(englishSources.contains(caption)) << caption.toStdString();
+    }
+
+    click(bkNext);
+    ASSERT_EQ(active(), "PageConfirmDocuments");
+    expectPageInDanish("03-confirm-documents");
+
+    window->duringBatch = [this] {
+        ASSERT_EQ(active(), "PageProcessDocuments");
+        expectPageInDanish("04-process-documents");
+    };
+    click(bkNext);
+    ASSERT_EQ(active(), "PageSuccess");
+    expectPageInDanish("05-success");
+}
+
+TEST_F(DanishWindowTest, TheErrorPageItsMenuAndHintInDanish)
+{
+    create();
+    window->show();
+    window->selectedInBrowser = 2;
+    window->batchResults = {"/docs/0.pdf|/docs/1.pdf"};
+    click(bkNext);
+    click(bkNext);
+    click(bkNext);
+    ASSERT_EQ(active(), "PageError");
+    child("JvCaptionPanel1")->show();
+    expectPageInDanish("06-error");
+    EXPECT_EQ(child("Label5")->toolTip(),
+              da("FailureReview", "Click on the error message for options"));
+    auto *menu = child<QMenu>("PopupMenu2");
+    QStringList captions;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+            captions.append(action->text());
+    EXPECT_EQ(captions,
+              QStringList({QString::fromUtf8("&Kopiér fejlmeddelelsen til udklipsholderen"),
+                           "&Send e-mail til support hos Quorvane ", "Luk menuen"}));
+}
+
+TEST_F(DanishWindowTest, HelpCancelAndTheOfflineWelcomeInDanish)
+{
+    connectionAnswers = {false};
+    // No help text in the working folder: the fallback line is Danish too.
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    create();
+    QDir::setCurrent(previous);
+    window->show();
+    EXPECT_EQ(child<QLabel>("lblWarning")->text(),
+              da("PageWelcome", "Your computer is not connected to the internet at the moment.\n"
+                                "The program requires an internet connection to continue."));
+    extraData.append(da("TextResources", LicenseLoadErrorText));
+    expectPageInDanish("07-welcome-offline");
+    EXPECT_EQ(child<QPlainTextEdit>("memEULA")->toPlainText(),
+              da("TextResources", LicenseLoadErrorText));
+
+    click(bkHelp);
+    ASSERT_EQ(active(), "PageHelp");
+    expectPageInDanish("08-help");
+    EXPECT_EQ(child<LinkLabel>("JvLinkLabel1")->plainText().trimmed(),
+              da("TextResources", HelpLoadErrorText));
+
+    click(bkCancel);
+    ASSERT_EQ(active(), "PageCancel");
+    expectPageInDanish("09-cancel");
+    click(bkFinish);
+    EXPECT_EQ(child<QLabel>("Label2")->text(), "Programmet afsluttes");
 }
 
 } // namespace

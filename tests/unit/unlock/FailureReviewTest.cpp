@@ -2,6 +2,7 @@
 #include "fakes/FakeBatchView.h"
 #include "fakes/FakeDesktopServices.h"
 #include "fakes/FakeReviewView.h"
+#include "i18n/InterfaceLanguage.h"
 #include "unlock/FailureMessage.h"
 #include "unlock/UnlockBatch.h"
 
@@ -124,6 +125,39 @@ TEST(FailureMessage, EveryCodeOfTheTableHasItsOwnMessage)
     EXPECT_EQ(MessageForCode(8), MessageForCode(9));
     for (qint32 code = 0; code <= 15; ++code)
         EXPECT_FALSE(MessageForCode(code).startsWith(QStringLiteral("Unknown error"))) << code;
+}
+
+// In Danish the window's line and menu speak Danish; the support mail goes to the publisher in
+// its English words.
+TEST(FailureMessage, InDanishTheLineIsDanishAndTheMailStaysEnglish)
+{
+    ASSERT_TRUE(InstallInterfaceLanguage(InterfaceLanguage::Danish));
+    EXPECT_EQ(BuildErrorLine(6, "GUID-B"),
+              QString::fromUtf8("DRM-serveren kunne ikke låse licensen til dokumentet op    "
+                                "Dokument-id: GUID-B"));
+    EXPECT_EQ(BuildErrorLine(6, ""),
+              QString::fromUtf8("DRM-serveren kunne ikke låse licensen til dokumentet op"));
+    EXPECT_EQ(BuildErrorLine(99, ""), "Ukendt fejl (kode 99)");
+    // A "%1" in the GUID is the GUID's own.
+    EXPECT_EQ(BuildErrorLine(11, "G%1%2"), QString::fromUtf8("Oplåsning er ikke tilladt    "
+                                                             "Dokument-id: G%1%2"));
+    EXPECT_EQ(BuildErrorMailBody(6, "GUID-B"),
+              "Error message:  [6]  The DRM server was unable to unlock the license for the "
+              "document%0D%0ADocument GUID: GUID-B%0D%0A");
+    EXPECT_EQ(BuildErrorMailBody(99, ""),
+              "Error message:  [99]  Unknown error (code 99)%0D%0ANo document ID found%0D%0A");
+    EXPECT_EQ(SupportMailSubject, "Support issue: Kelvaro");
+    EXPECT_EQ(MessageForCode(0), "Unlock of document finished successfully");
+    EXPECT_EQ(CopyMessageMenuCaption(),
+              QString::fromUtf8("&Kopiér fejlmeddelelsen til udklipsholderen"));
+    EXPECT_TRUE(MailNotOpenedMessage("", "mailto:x").contains("(ingen er angivet)"));
+    ASSERT_TRUE(InstallInterfaceLanguage(InterfaceLanguage::English));
+    EXPECT_EQ(BuildErrorLine(6, "GUID-B"),
+              "The DRM server was unable to unlock the license for the document    Document ID: "
+              "GUID-B");
+    EXPECT_EQ(MailNotOpenedMessage("", "mailto:x"),
+              "The support mail could not be opened: no mail program could be started.\n\n"
+              "Write to the support address:\n(none is set)\n\nThe mail link was:\nmailto:x");
 }
 
 TEST_F(FailureReviewTest, NoSelectionHidesTheLineAndKeepsTheMailBody)

@@ -84,4 +84,46 @@ TEST(KelvaroScanTool, NameThatIsNotUtf8IsListedEscapedAndReadByItsBytes)
     EXPECT_TRUE(ids.endsWith("\tG-A\n")) << ids.toStdString();
 }
 
+// The tool speaks the language the locale variables name; the paths it prints and its statuses
+// stay the same.
+TEST(KelvaroScanTool, SpeaksTheLanguageOfTheLocaleVariables)
+{
+    const struct
+    {
+        QHash<QString, QString> variables;
+        QByteArray refusal;
+        QByteArray usage;
+    } cases[] = {
+        {{},
+         "kelvaro-scan: unknown option: --bogus\nTry 'kelvaro-scan --help'.\n",
+         "Usage: kelvaro-scan [--jobs N] DIR...\n"},
+        {{{u"LANG"_qs, u"da_DK.UTF-8"_qs}},
+         "kelvaro-scan: ukendt tilvalg: --bogus\nPr\xc3\xb8v 'kelvaro-scan --help'.\n",
+         "Brug: kelvaro-scan [--jobs N] DIR...\n"},
+        {{{u"LC_ALL"_qs, u"C"_qs}, {u"LANG"_qs, u"da_DK.UTF-8"_qs}},
+         "kelvaro-scan: unknown option: --bogus\nTry 'kelvaro-scan --help'.\n",
+         "Usage: kelvaro-scan [--jobs N] DIR...\n"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString document =
+        write(dir, u"report.pdf"_qs, SampleWithIdentifiers("DOC-A", "12_GUID-A"));
+    for (const auto &c : cases) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            environment.remove(QString::fromLatin1(variable));
+        for (auto it = c.variables.cbegin(); it != c.variables.cend(); ++it)
+            environment.insert(it.key(), it.value());
+        const ScanRun refused = scan({u"--bogus"_qs}, environment);
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_EQ(refused.err, c.refusal);
+        const ScanRun help = scan({u"--help"_qs}, environment);
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.startsWith(c.usage)) << help.out.constData();
+        const ScanRun listed = scan({dir.path()}, environment);
+        EXPECT_EQ(listed.exitCode, 0);
+        EXPECT_EQ(listed.out, shown(document) + '\n');
+    }
+}
+
 } // namespace

@@ -19,9 +19,12 @@ struct ScanRun
     QByteArray err;
 };
 
-inline ScanRun scan(const QStringList &arguments)
+inline ScanRun
+scan(const QStringList &arguments,
+     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     // Text mode: lines end in "\n" however the platform ends them.
     process.start(QStringLiteral(KELVARO_SCAN_BINARY), arguments,
                   QIODevice::ReadWrite | QIODevice::Text);

@@ -110,4 +110,70 @@ TEST_F(KelvaroUnlockTool, RelativeNamesFromAWorkingFolderThatIsNotUtf8AreReadByT
     EXPECT_EQ(server.connectionCount(), 0);
 }
 
+// The tool speaks the language the locale variables name, Danish or English; what it sends and
+// its exit statuses stay the same.
+TEST_F(KelvaroUnlockTool, SpeaksTheLanguageOfTheLocaleVariables)
+{
+    const QString path = document(u"report.pdf"_qs, "DOC-A", "12_GUID-A");
+    const struct
+    {
+        QHash<QString, QString> variables;
+        bool danish;
+    } cases[] = {
+        {{}, false},
+        {{{u"LANG"_qs, u"da_DK.UTF-8"_qs}}, true},
+        {{{u"LANG"_qs, u"de_DE.UTF-8"_qs}}, false},
+        {{{u"LC_ALL"_qs, u"C"_qs}, {u"LANG"_qs, u"da_DK.UTF-8"_qs}}, false},
+        {{{u"LC_ALL"_qs, u"C"_qs}, {u"LANGUAGE"_qs, u"da"_qs}}, false},
+        {{{u"LC_MESSAGES"_qs, u"da_DK.UTF-8"_qs}, {u"LANG"_qs, u"en_US.UTF-8"_qs}}, true},
+        {{{u"LANGUAGE"_qs, u"da:en"_qs}, {u"LANG"_qs, u"en_US.UTF-8"_qs}}, true},
+    };
+    int connection = 0;
+    for (const auto &c : cases) {
+        localeVariables = c.variables;
+        QString described;
+        for (auto it = c.variables.cbegin(); it != c.variables.cend(); ++it)
+            described += it.key() + u'=' + it.value() + u' ';
+        SCOPED_TRACE(described.toStdString());
+
+        server.enqueue(ScriptedServer::reply(httpReply("RetVal=0&Message=Unlocked")));
+        const ToolRun result = run({path});
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        ASSERT_TRUE(server.waitForRequests(connection + 1, 5000));
+        EXPECT_EQ(requestLine(connection++), u"GET /?Request=Unlock&GUID=GUID-A HTTP/1.1"_qs);
+        const QStringList expected =
+            c.danish ? QStringList{u"Dokumentet \"report.pdf\" behandles nu"_qs,
+                                   u"Dokumentet analyseres...."_qs,
+                                   u"Analysen af dokumentet er færdig."_qs,
+                                   u"Kommunikerer med tilladelsesserveren hos Quorvane "
+                                   u"Foundation...."_qs,
+                                   u"Kommunikationen med tilladelsesserveren hos Quorvane "
+                                   u"Foundation er afsluttet...."_qs,
+                                   u"1 låst op, 0 mislykkedes"_qs}
+                     : QStringList{u"Now processing document \"report.pdf\""_qs,
+                                   Analyzing,
+                                   FinishedAnalyzing,
+                                   Communicating,
+                                   FinishedCommunicating,
+                                   u"1 unlocked, 0 failed"_qs};
+        EXPECT_EQ(result.out, lines(expected));
+
+        const ToolRun refused = run({u"--bogus"_qs});
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_EQ(refused.err, c.danish ? u"kelvaro-unlock: ukendt tilvalg: --bogus\n"
+                                          u"Prøv 'kelvaro-unlock --help'.\n"_qs
+                                        : u"kelvaro-unlock: unknown option: --bogus\n"
+                                          u"Try 'kelvaro-unlock --help'.\n"_qs);
+        const ToolRun help = run({u"--help"_qs});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.startsWith(c.danish
+                                            ? u"Brug: kelvaro-unlock [TILVALG]... PATH...\n"_qs
+                                            : u"Usage: kelvaro-unlock [OPTION]... PATH...\n"_qs))
+            << help.out.toStdString();
+        // The options the help names are the same in both languages.
+        for (const char *option : {"--dry-run", "--quiet", "--verbose", "--help", "--version"})
+            EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
+    }
+}
+
 } // namespace
