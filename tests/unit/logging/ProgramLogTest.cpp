@@ -327,7 +327,7 @@ TEST_F(ProgramLogTest, AFullQueueDropsLinesAndCountsThem)
 
 // A program started again by the test below, with KELVARO_LOG_ENDING="<log>;<how>": logs lines,
 // then ends as the window's main() ends when workers are still under way (flush, std::_Exit) or
-// at the end of main ("return"). Says "logged" on stdout once it has logged everything.
+// at the end of main ("return"). Says "logged every line" on stdout once it has logged them.
 TEST(ProgramLogEndingProgram, LogsAndEnds)
 {
     const QStringList job = qEnvironmentVariable("KELVARO_LOG_ENDING").split(u';');
@@ -339,7 +339,7 @@ TEST(ProgramLogEndingProgram, LogsAndEnds)
         ProgramLog log(QStringLiteral("ending-program"), options);
         for (int n = 0; n < EndingLines; ++n)
             qCWarning(lcSample).noquote() << u"line-%1"_qs.arg(n);
-        std::printf("logged\n");
+        std::printf("logged every line\n");
         std::fflush(stdout);
         if (job[1] == u"_Exit") {
             log.flush();
@@ -362,7 +362,7 @@ TEST_F(ProgramLogTest, EveryLineIsInTheFileWhenTheProgramHasEnded)
         ASSERT_TRUE(program.waitForFinished(60000));
         const QByteArray output = program.readAll();
         ASSERT_EQ(program.exitCode(), 0) << output.constData();
-        ASSERT_TRUE(output.contains("logged\n")) << output.constData();
+        ASSERT_TRUE(output.contains("logged every line")) << output.constData();
         const QList<QByteArray> lines = LogLines(path);
         ASSERT_EQ(lines.size(), EndingLines);
         EXPECT_TRUE(
