@@ -11,11 +11,14 @@
 //     }
 
 #include "support/HangLimit.h"
+#include "support/ProgramPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,6 +34,7 @@ namespace unprivileged_account {
 
 // Set in the child: its scratch folders are given by the environment (see TestMain.cpp).
 constexpr char ChildVariable[] = "KELVARO_TEST_UNPRIVILEGED_CHILD";
+
 constexpr char AccountName[] = "nobody";
 
 struct Account
@@ -54,10 +58,23 @@ inline bool GiveAway(const QString &path, const Account &account)
     return ::chown(QFile::encodeName(path).constData(), account.uid, account.gid) == 0;
 }
 
+// Copies program into folder, executable by everybody; its path there, or empty.
+inline QString CopyProgram(const QString &program, const QString &folder)
+{
+    const QString copy = folder + u'/' + QFileInfo(program).fileName();
+    if (!QFile::copy(program, copy) ||
+        !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadOther | QFile::ExeOther))
+        return {};
+    return copy;
+}
+
 // True when the caller goes on with the case itself: this process is not root. As root, runs the
 // current case as the unprivileged account in a child and records the outcome as this case's;
-// false then.
-inline bool RunCaseUnprivileged()
+// false then. The child runs a copy of this test program, and of each of programs (which the
+// case starts by ProgramPath), in a folder of its own: the build folder may lie where the
+// account cannot enter (below /root).
+inline bool RunCaseUnprivileged(const QStringList &programs = {})
 {
     if (::geteuid() != 0)
         return true;
@@ -84,8 +101,19 @@ inline bool RunCaseUnprivileged()
         ADD_FAILURE() << "no scratch folder for the unprivileged child";
         return false;
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString home = scratch.path();
+    const QString bin = home + QStringLiteral("/bin");
+    const QString self =
+        QDir().mkdir(bin) ? CopyProgram(QCoreApplication::applicationFilePath(), bin) : QString();
+    bool copied = !self.isEmpty();
+    for (const QString &program : programs)
+        copied = copied && !CopyProgram(program, bin).isEmpty();
+    if (!copied) {
+        ADD_FAILURE() << "the programs could not be copied for the unprivileged child";
+        return false;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(ProgramsVariable), bin);
     // The child runs the one case and reports nowhere but on its output.
     for (const char *name : {"GTEST_OUTPUT", "GTEST_FILTER", "GTEST_TOTAL_SHARDS",
                              "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
@@ -112,7 +140,7 @@ inline bool RunCaseUnprivileged()
             ::setuid(0) == 0)
             ::_exit(125);
     });
-    child.start(QCoreApplication::applicationFilePath(), {filter});
+    child.start(self, {filter});
     // A whole test program starts and runs one case: more than one wait of a case.
     constexpr int limitMs = 4 * kHangLimitMs;
     if (!child.waitForFinished(limitMs)) {
@@ -134,8 +162,9 @@ inline bool RunCaseUnprivileged()
 
 } // namespace unprivileged_account
 
-#define KELVARO_RUN_AS_UNPRIVILEGED_ACCOUNT()                                                      \
+// Optionally the programs the case starts (see RunCaseUnprivileged).
+#define KELVARO_RUN_AS_UNPRIVILEGED_ACCOUNT(...)                                                   \
     do {                                                                                           \
-        if (!::unprivileged_account::RunCaseUnprivileged())                                        \
+        if (!::unprivileged_account::RunCaseUnprivileged(__VA_ARGS__))                             \
             return;                                                                                \
     } while (false)

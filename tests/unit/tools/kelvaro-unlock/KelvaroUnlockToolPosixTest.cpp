@@ -21,7 +21,7 @@ using namespace unlock_tool;
 // account then).
 TEST_F(KelvaroUnlockTool, UnreadablePathIsStatusTwo)
 {
-    KELVARO_RUN_AS_UNPRIVILEGED_ACCOUNT();
+    KELVARO_RUN_AS_UNPRIVILEGED_ACCOUNT({QStringLiteral(KELVARO_UNLOCK_BINARY)});
     const QString good = document(u"good.pdf"_qs, "DOC-G", "12_GUID-G");
     const QString fifo = dir.filePath(u"pipe.pdf"_qs);
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
