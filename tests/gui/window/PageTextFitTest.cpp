@@ -7,6 +7,7 @@
 
 #include "fakes/FakeDesktopServices.h"
 #include "fakes/FakeSettingsStore.h"
+#include "i18n/InterfaceLanguage.h"
 #include "ui/widgets/WizardControl.h"
 #include "ui/widgets/WizardPage.h"
 
@@ -24,7 +25,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextDocument>
-#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -207,14 +207,15 @@ QList<Cut> cutTexts(QWidget &window)
     return cuts;
 }
 
-// Reads the window's texts in `language` (a code such as "en"): English is the texts' own
-// language; another one needs the program's translation into it.
-bool useLanguage(const QString &language, QTranslator &translator)
+// Reads the window's texts in `language` (a code such as "en" or "da"), with the catalogues the
+// program itself installs for it.
+bool useLanguage(const QString &language)
 {
     if (language == u"en")
-        return true;
-    return translator.load(u":/translations/kelvaro_"_qs + language) &&
-           QCoreApplication::installTranslator(&translator);
+        return InstallInterfaceLanguage(InterfaceLanguage::English);
+    if (language == u"da")
+        return InstallInterfaceLanguage(InterfaceLanguage::Danish);
+    return false;
 }
 
 class PageTextsFit : public ::testing::TestWithParam<const char *>
@@ -222,8 +223,7 @@ class PageTextsFit : public ::testing::TestWithParam<const char *>
 
 TEST_P(PageTextsFit, AtThisProgramsScale)
 {
-    QTranslator translator;
-    ASSERT_TRUE(useLanguage(QString::fromLatin1(GetParam()), translator))
+    ASSERT_TRUE(useLanguage(QString::fromLatin1(GetParam())))
         << "no translation into " << GetParam();
     const QByteArray asked = qgetenv("QT_SCALE_FACTOR");
     const qreal scale = asked.isEmpty() ? 1.0 : asked.toDouble();
@@ -243,7 +243,7 @@ TEST_P(PageTextsFit, AtThisProgramsScale)
 }
 
 // Languages the window's texts are checked in.
-INSTANTIATE_TEST_SUITE_P(Languages, PageTextsFit, ::testing::Values("en"),
+INSTANTIATE_TEST_SUITE_P(Languages, PageTextsFit, ::testing::Values("en", "da"),
                          [](const auto &info) { return std::string(info.param); });
 
 // The same walk at the scale factors of denser screens, each in a program of its own.
