@@ -3,21 +3,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-
-// Keeps the reason of a skipped case in the run's report (the property "skip_reason"), which
-// the Windows test runs read to list every skipped case with its reason.
-class SkipReasonRecorder : public ::testing::EmptyTestEventListener
-{
-    void OnTestPartResult(const ::testing::TestPartResult &result) override
-    {
-        if (result.skipped() && ::testing::UnitTest::GetInstance()->current_test_info())
-            ::testing::Test::RecordProperty("skip_reason", result.message());
-    }
-};
-
-} // namespace
-
 // Every test binary gets a QApplication, so widget and event-loop tests can run
 // side by side with pure ones. Without a display the offscreen platform serves.
 int main(int argc, char **argv)
@@ -46,7 +31,6 @@ int main(int argc, char **argv)
         KELVARO_TEST_STATE_VARIABLE,
         QFile::encodeName(state.isValid() ? state.path() : QStringLiteral(KELVARO_TEST_STATE_DIR)));
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new SkipReasonRecorder);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

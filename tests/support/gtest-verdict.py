@@ -11,8 +11,8 @@ from the program's output:
   1   a case failed, the program ran no case, or the report is missing or cannot be read;
       any other status of the program's own when it ended badly without a failed case.
 
-The skipped cases and their reasons (from the property "skip_reason" the shared test main
-records) are written to the skips FILE, which is removed when nothing skipped; the Windows
+The skipped cases, with their reasons where the report carries them (a test property
+"skip_reason"), are written to the skips FILE, which is removed when nothing skipped; the Windows
 stage of scripts/test lists them all at its end.
 
 --output-file: the program's output goes to a file beside the report, copied to ours as it
