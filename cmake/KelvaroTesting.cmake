@@ -1,13 +1,12 @@
 # kelvaro_add_gtest(NAME <name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
 #                   [TIMEOUT <seconds>] [LINUX_ONLY <source-or-cases> <reason>...]
-#                   [NOT_ON_WINDOWS <cases...>] [SHELL_HAND_OVERS])
+#                   [NOT_ON_WINDOWS <cases...>])
 #
 # LINUX_ONLY names, in pairs, what of the program only Linux builds and runs, and why: a source
 # file (a name ending in .cpp), which other platforms do not compile, or cases (a gtest pattern
 # such as Suite.* or Suite.Case), which other platforms leave out of their run. NOT_ON_WINDOWS
 # names cases a Windows run leaves out, each with its reason in a comment beside it. Both are
 # kept in the global property KELVARO_LINUX_ONLY_TESTS, which the configure step prints.
-# SHELL_HAND_OVERS: the program has the shell start others (see tests/support/gtest-verdict.py).
 #
 # One GoogleTest executable whose cases ctest discovers one by one. On Windows it is one ctest
 # test per executable, run under Wine through tests/support/gtest-verdict.py, which reads the
@@ -52,14 +51,10 @@ set(KELVARO_SKIP_RETURN_CODE 77)
 
 # The command that runs a GoogleTest program under Wine, all its cases in one run, and decides
 # from its JSON report (tests/support/gtest-verdict.py): ctest's test <name> runs <command...>.
-# OUTPUT_FILE: the program's output goes through a file (see the script).
 function(kelvaro_add_windows_gtest_run name)
-    cmake_parse_arguments(ARG "OUTPUT_FILE" "" "COMMAND" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
     set(options --report ${CMAKE_CURRENT_BINARY_DIR}/${name}.json
         --skips ${CMAKE_BINARY_DIR}/test-skips/${name}.txt)
-    if(ARG_OUTPUT_FILE)
-        list(APPEND options --output-file)
-    endif()
     add_test(NAME ${name}
         COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/support/gtest-verdict.py ${options} --
             ${ARG_COMMAND})
@@ -67,7 +62,7 @@ function(kelvaro_add_windows_gtest_run name)
 endfunction()
 
 function(kelvaro_add_gtest)
-    cmake_parse_arguments(ARG "SHELL_HAND_OVERS" "NAME;TIMEOUT"
+    cmake_parse_arguments(ARG "" "NAME;TIMEOUT"
         "SOURCES;LIBS;LABELS;NOT_ON_WINDOWS;LINUX_ONLY"
         ${ARGN})
     # What of the program only Linux has: its own sources, and cases a Windows run leaves out.
@@ -130,11 +125,7 @@ function(kelvaro_add_gtest)
         endif()
         # The slowest program takes about 75 s under Wine on two busy cores; a hang costs no
         # more than four times that.
-        set(output_file "")
-        if(ARG_SHELL_HAND_OVERS)
-            set(output_file OUTPUT_FILE)
-        endif()
-        kelvaro_add_windows_gtest_run(${ARG_NAME} ${output_file}
+        kelvaro_add_windows_gtest_run(${ARG_NAME}
             COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${ARG_NAME}> ${filter})
         set_tests_properties(${ARG_NAME} PROPERTIES
             LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 300)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The verdicts of gtest-verdict.py on reports as GoogleTest writes them: a program whose cases all
 skipped is skipped, a skip beside a failure fails, a program that ran nothing or wrote no report
-fails, and the skipped cases reach the skips file with their reasons."""
+fails, and the skipped cases reach the skips file with the reasons the program printed."""
 
 import json
 import os
@@ -25,16 +25,15 @@ if report != "none":
     with open(path, "w") as file:
         file.write(report)
 print("fake program output")
+print(os.environ.get("FAKE_OUTPUT", ""), end="")
 sys.exit(int(os.environ["FAKE_STATUS"]))
 """
 
 
-def case(name, result="COMPLETED", status="RUN", failures=None, reason=None):
+def case(name, result="COMPLETED", status="RUN", failures=None):
     entry = {"name": name, "status": status, "result": result}
     if failures:
         entry["failures"] = [{"failure": failures, "type": ""}]
-    if reason is not None:
-        entry["skip_reason"] = reason
     return entry
 
 
@@ -44,23 +43,33 @@ def report(*cases):
 
 PASSED = case("Passes")
 FAILED = case("Fails", failures="a.cpp:1\nExpected equality")
-SKIPPED = case("Skips", result="SKIPPED", reason="nginx is not\ninstalled")
+SKIPPED = case("Skips", result="SKIPPED")
 SKIPPED_TOO = case("SkipsToo", result="SKIPPED")
 NOT_RUN = case("Filtered", status="NOTRUN", result="SUPPRESSED")
 
+# What GoogleTest prints for the cases above (CR LF, as a Windows program writes it): the skip's
+# reason over two lines, a case that skipped without one, and a case whose output merely looks
+# like a skip's.
+OUTPUT = (
+    "[ RUN      ] Suite.Passes\r\nnot Skipped\r\n[       OK ] Suite.Passes (0 ms)\r\n"
+    "[ RUN      ] Suite.Skips\r\nt.cpp:9: Skipped\r\nnginx is not\r\ninstalled\r\n"
+    "[  SKIPPED ] Suite.Skips (1 ms)\r\n"
+    "[ RUN      ] Suite.SkipsToo\r\n[  SKIPPED ] Suite.SkipsToo (0 ms)\r\n"
+    "[  SKIPPED ] 2 tests, listed below:\r\n[  SKIPPED ] Suite.Skips\r\n")
+
 
 class Verdicts(unittest.TestCase):
-    def run_verdict(self, report_text, status=0, output_file=False):
+    def run_verdict(self, report_text, status=0):
         with tempfile.TemporaryDirectory(dir=os.environ.get("TMPDIR")) as scratch:
             fake = os.path.join(scratch, "fake.py")
             with open(fake, "w") as file:
                 file.write(FAKE)
             skips = os.path.join(scratch, "skips", "fake.txt")
-            options = ["--output-file"] if output_file else []
-            env = dict(os.environ, FAKE_REPORT=report_text, FAKE_STATUS=str(status))
+            env = dict(os.environ, FAKE_REPORT=report_text, FAKE_STATUS=str(status),
+                       FAKE_OUTPUT=OUTPUT)
             done = subprocess.run(
                 [sys.executable, VERDICT, "--report", os.path.join(scratch, "r.json"),
-                 "--skips", skips] + options + ["--", sys.executable, fake],
+                 "--skips", skips, "--", sys.executable, fake],
                 env=env, capture_output=True, text=True, timeout=60)
             listed = None
             if os.path.exists(skips):
@@ -96,13 +105,10 @@ class Verdicts(unittest.TestCase):
                 self.assertEqual(code, verdict)
                 self.assertEqual(skips, listed)
 
-    def test_output_reaches_ours_in_both_modes(self):
-        for output_file in (False, True):
-            with self.subTest(output_file=output_file):
-                code, out, _ = self.run_verdict(report(PASSED), 0, output_file)
-                self.assertEqual(code, 0)
-                if output_file:
-                    self.assertIn("fake program output", out)
+    def test_output_reaches_ours(self):
+        code, out, _ = self.run_verdict(report(PASSED), 0)
+        self.assertEqual(code, 0)
+        self.assertIn("fake program output", out)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""gtest-verdict.py --report FILE --skips FILE [--output-file] -- COMMAND [ARGUMENT]...
+"""gtest-verdict.py --report FILE --skips FILE -- COMMAND [ARGUMENT]...
 
 Runs a GoogleTest program (COMMAND, which may start it through Wine or on an X server) with all
 its cases in one run, has it write its JSON report to FILE and decides from that report, not
@@ -11,15 +11,15 @@ from the program's output:
   1   a case failed, the program ran no case, or the report is missing or cannot be read;
       any other status of the program's own when it ended badly without a failed case.
 
-The skipped cases, with their reasons where the report carries them (a test property
-"skip_reason"), are written to the skips FILE, which is removed when nothing skipped; the Windows
+The skipped cases, with the reasons the program printed for them (GoogleTest's report has no
+place for them), are written to the skips FILE, which is removed when nothing skipped; the Windows
 stage of scripts/test lists them all at its end.
 
---output-file: the program's output goes to a file beside the report, copied to ours as it
-grows. For programs that have the shell start others: under Wine, what the shell starts inherits
-the program's output and may live on after it, as long as other programs use the Wine server;
-ctest waits for its output pipe to close, so it would wait for them. Here it waits for the
-program alone.
+The program's output goes to a file beside the report, copied to ours as it grows, and read for
+the skip reasons. A file rather than a pipe also serves programs that have the shell start
+others: under Wine, what the shell starts inherits the program's output and may live on after
+it, as long as other programs use the Wine server; ctest would wait for a pipe of ours to close,
+so it would wait for them. Here it waits for the program alone.
 """
 
 import argparse
@@ -46,9 +46,6 @@ def exit_status(returncode):
 
 def run(command, output_file):
     global CHILD
-    if not output_file:
-        CHILD = subprocess.Popen(command)
-        return exit_status(CHILD.wait())
     with open(output_file, "wb") as log, open(output_file, "rb") as reader:
         CHILD = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT)
         while True:
@@ -62,13 +59,32 @@ def run(command, output_file):
             time.sleep(0.1)
 
 
+def skip_reasons(output):
+    """{case: reason} from GoogleTest's output: the lines after "<file>:<line>: Skipped" up to the
+    case's "[  SKIPPED ]" line."""
+    reasons, current, lines, in_reason = {}, None, [], False
+    for line in output.splitlines():
+        if line.startswith("[ RUN      ] "):
+            current, lines, in_reason = line[13:].strip(), [], False
+        elif line.startswith("[  SKIPPED ] ") and current is not None:
+            if line[13:].split(" (")[0].strip() == current:
+                reasons[current] = " ".join(" ".join(lines).split())
+            current = None
+        elif current is not None:
+            if in_reason:
+                lines.append(line)
+            elif line.rstrip().endswith(": Skipped"):
+                in_reason = True
+    return reasons
+
+
 def cases(report):
     for suite in report.get("testsuites", []):
         for case in suite.get("testsuite", []):
             yield suite.get("name", "?") + "." + case.get("name", "?"), case
 
 
-def verdict(report, status):
+def verdict(report, status, reasons):
     """(exit status, lines to print, skipped cases as "name: reason" lines)."""
     ran, failed, skipped = [], [], []
     for name, case in cases(report):
@@ -78,7 +94,7 @@ def verdict(report, status):
         if case.get("failures"):
             failed.append(name)
         elif case.get("result") == "SKIPPED":
-            reason = case.get("skip_reason", "").strip() or "(no reason given)"
+            reason = reasons.get(name, "").strip() or "(no reason given)"
             skipped.append(f"{name}: {' '.join(reason.split())}")
     lines = []
     if failed:
@@ -101,7 +117,6 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--report", required=True)
     parser.add_argument("--skips", required=True)
-    parser.add_argument("--output-file", action="store_true")
     parser.add_argument("command", nargs="+")
     args = parser.parse_args()
 
@@ -111,7 +126,7 @@ def main():
             os.remove(stale)
     os.makedirs(os.path.dirname(report_path), exist_ok=True)
     command = args.command + ["--gtest_output=json:" + program_path(report_path)]
-    output_file = report_path + ".log" if args.output_file else None
+    output_file = report_path + ".log"
 
     # ctest ends a test that runs too long with SIGTERM: the program goes with us.
     def end(signum, _frame):
@@ -130,7 +145,9 @@ def main():
         print(f"gtest-verdict: no report from the program (status {status}): {error}")
         return status if 0 < status < 256 and status != SKIPPED else 1
 
-    code, lines, skipped = verdict(report, status)
+    with open(output_file, encoding="utf-8", errors="replace") as file:
+        reasons = skip_reasons(file.read())
+    code, lines, skipped = verdict(report, status, reasons)
     for line in lines:
         print(line)
     if skipped:
