@@ -181,57 +181,6 @@ Afslutningsstatus: 0, når hver anmodning fik et svar; 1, når en ikke gjorde;
 <context>
     <name>KelvaroScan</name>
     <message>
-        <source>Usage: kelvaro-scan [--jobs N] DIR...
-       kelvaro-scan --ids FILE...
-
-Without --ids, prints the full path of every document of each DIR that the
-document browser lists, one per line, in name order: regular, non-hidden files
-whose extension is exactly &quot;.pdf&quot; and that carry both &quot;/FOPN_foweb/&quot; and
-&quot;/SVID(QV&quot;. Other entries are never opened.
-  --jobs N   test N files at a time (default: the number of cores)
-
-With --ids, prints one line per FILE: the path, the document ID, the service ID
-and the GUID (the part after the first &quot;_&quot; of a composite service ID, else
-empty), separated by tabs.
-
-In both modes, control characters in what is printed are escaped: backslash,
-tab, CR and LF as \\, \t, \r and \n, the others as \xHH, and so is each byte of a
-file name that is not UTF-8 (a Latin-1 &quot;\xc5rsrapport.pdf&quot;). Paths are printed
-as the system writes them; on Windows a backslash between two names stays as it
-is. Output is UTF-8; on a Windows console, the console&apos;s own text.
-A FILE is opened by its name&apos;s own bytes.
-
-Exit status: 0 on success; 1 when a DIR cannot be read or a FILE&apos;s identifiers
-cannot be read (a message says why on stderr, the others are still done); 2 on
-a usage error.
-</source>
-        <translation>Brug: kelvaro-scan [--jobs N] DIR...
-      kelvaro-scan --ids FILE...
-
-Uden --ids skrives den fulde sti til hvert dokument i hver DIR, som
-dokumentbrowseren viser, ét pr. linje, ordnet efter navn: almindelige, ikke
-skjulte filer, hvis filtype er præcis &quot;.pdf&quot;, og som indeholder både
-&quot;/FOPN_foweb/&quot; og &quot;/SVID(QV&quot;. Andre poster åbnes aldrig.
-  --jobs N   test N filer ad gangen (standard: antallet af kerner)
-
-Med --ids skrives én linje pr. FILE: stien, dokument-id&apos;et, tjeneste-id&apos;et og
-GUID&apos;en (delen efter det første &quot;_&quot; i et sammensat tjeneste-id, ellers tom),
-adskilt af tabulatorer.
-
-I begge tilstande skrives kontroltegn i udskriften med escape-tegn: omvendt
-skråstreg, tabulator, CR og LF som \\, \t, \r og \n, de øvrige som \xHH, og
-det samme gælder hver byte i et filnavn, der ikke er UTF-8 (et Latin-1
-&quot;\xc5rsrapport.pdf&quot;). Stier skrives, som systemet skriver dem; på Windows
-bliver en omvendt skråstreg mellem to navne stående. Udskriften er UTF-8; i en
-Windows-konsol konsollens egen tekst.
-En FILE åbnes ved sit navns egne byte.
-
-Afslutningsstatus: 0 ved succes; 1, når en DIR ikke kan læses, eller en FILEs
-id&apos;er ikke kan læses (en meddelelse på stderr fortæller hvorfor, de øvrige
-udføres stadig); 2 ved forkert brug.
-</translation>
-    </message>
-    <message>
         <source>Try &apos;kelvaro-scan --help&apos;.</source>
         <translation>Prøv &apos;kelvaro-scan --help&apos;.</translation>
     </message>
@@ -271,87 +220,61 @@ udføres stadig); 2 ved forkert brug.
         <source>no DIR given</source>
         <translation>ingen DIR angivet</translation>
     </message>
+    <message>
+        <source>Usage: kelvaro-scan [--jobs N] DIR...
+       kelvaro-scan --ids FILE...
+
+Without --ids, prints the full path of every document of each DIR that the
+document browser lists, one per line, in name order: regular, non-hidden files
+whose extension is exactly &quot;.pdf&quot; and that carry both &quot;/FOPN_foweb/&quot; and
+&quot;/SVID(QV&quot;. Other entries are never opened.
+  --jobs N   test N files at a time (default: the number of cores)
+
+With --ids, prints one line per FILE: the path, the document ID, the service ID
+and the GUID (the part after the first &quot;_&quot; of a composite service ID, else
+empty), separated by tabs.
+
+In both modes, control characters in what is printed are escaped: backslash,
+tab, CR and LF as \\, \t, \r and \n, the other C0 controls and DEL as \xHH, the C1
+controls as \u00HH, and each byte of a file name that is not UTF-8 as \xHH (a
+Latin-1 &quot;\xc5rsrapport.pdf&quot;). Paths are printed
+as the system writes them; on Windows a backslash between two names stays as it
+is. Output is UTF-8; on a Windows console, the console&apos;s own text.
+A FILE is opened by its name&apos;s own bytes.
+
+Exit status: 0 on success; 1 when a DIR cannot be read or a FILE&apos;s identifiers
+cannot be read (a message says why on stderr, the others are still done); 2 on
+a usage error.
+</source>
+        <translation>Brug: kelvaro-scan [--jobs N] DIR...
+      kelvaro-scan --ids FILE...
+
+Uden --ids skrives den fulde sti til hvert dokument i hver DIR, som
+dokumentbrowseren viser, ét pr. linje, ordnet efter navn: almindelige, ikke
+skjulte filer, hvis filtype er præcis &quot;.pdf&quot;, og som indeholder både
+&quot;/FOPN_foweb/&quot; og &quot;/SVID(QV&quot;. Andre poster åbnes aldrig.
+  --jobs N   test N filer ad gangen (standard: antallet af kerner)
+
+Med --ids skrives én linje pr. FILE: stien, dokument-id&apos;et, tjeneste-id&apos;et og
+GUID&apos;en (delen efter det første &quot;_&quot; i et sammensat tjeneste-id, ellers tom),
+adskilt af tabulatorer.
+
+I begge tilstande skrives kontroltegn i udskriften med escape-tegn: omvendt
+skråstreg, tabulator, CR og LF som \\, \t, \r og \n, de øvrige C0-kontroltegn og DEL
+som \xHH, C1-kontroltegnene som \u00HH, og hver byte i et filnavn, der ikke er
+UTF-8, som \xHH (et Latin-1 &quot;\xc5rsrapport.pdf&quot;). Stier skrives, som systemet
+skriver dem; på Windows bliver en omvendt skråstreg mellem to navne stående. Udskriften er UTF-8; i en
+Windows-konsol konsollens egen tekst.
+En FILE åbnes ved sit navns egne byte.
+
+Afslutningsstatus: 0 ved succes; 1, når en DIR ikke kan læses, eller en FILEs
+id&apos;er ikke kan læses (en meddelelse på stderr fortæller hvorfor, de øvrige
+udføres stadig); 2 ved forkert brug.
+</translation>
+    </message>
 </context>
 <context>
     <name>KelvaroUnlock</name>
-    <message>
-        <source>Usage: kelvaro-unlock [OPTION]... PATH...
-
-Asks the permission server of Quorvane Foundation to lift the licence lock of
-documents, as the Kelvaro window does, and prints the status lines of its
-processing page as it goes.
-
-Each PATH is a document or a folder. A folder contributes the documents the
-window&apos;s document browser lists there, in the same order, not those of its
-subfolders. A document named on the command line is taken as it is, as if
-selected in the window.
-
-At the end comes one line per document that failed, with its message, and a
-summary &quot;N unlocked, M failed&quot;. Control characters in what is printed are
-escaped: backslash, tab, CR and LF as \\, \t, \r and \n, the others as \xHH, and
-so is each byte of a file name that is not UTF-8. Documents are opened by their
-names&apos; own bytes. Output is UTF-8; on a Windows console, the console&apos;s own text.
-
-The server is the program&apos;s own; KELVARO_PERMISSION_SERVER (a base address such
-as http://127.0.0.1:8080) replaces it. No settings are read and no update check
-is made.
-
-Options:
-  --dry-run    print the request each document would send, and send nothing
-  -q, --quiet  print only the failures and the summary
-  --verbose    also print on stderr why a document or an exchange failed (-v)
-  -h, --help   show this help
-  --version    show the version
-
-Why a document or an exchange failed is also written to the log,
-${XDG_STATE_HOME:-~/.local/state}/Quorvane/Relicor/kelvaro.log
-(KELVARO_LOG=debug adds the detail around it).
-
-Exit status: 0 when every document was unlocked; 1 when any failed; 2 on a
-usage error, a PATH that does not exist or cannot be read (a file that cannot
-be opened for reading, a folder that cannot be listed), or when no document is
-found. Status 2 is decided before anything is sent: nothing is sent then.
-</source>
-        <translation>Brug: kelvaro-unlock [TILVALG]... PATH...
-
-Beder tilladelsesserveren hos Quorvane Foundation om at fjerne licenslåsen på
-dokumenter, som Kelvaro-vinduet gør, og skriver statuslinjerne fra dets
-behandlingsside undervejs.
-
-Hver PATH er et dokument eller en mappe. En mappe bidrager med de dokumenter,
-som vinduets dokumentbrowser viser der, i samme rækkefølge, ikke dem i dens
-undermapper. Et dokument, der er nævnt på kommandolinjen, tages, som det er,
-som om det var valgt i vinduet.
-
-Til sidst kommer én linje pr. dokument, der mislykkedes, med dets meddelelse,
-og en opsummering &quot;N låst op, M mislykkedes&quot;. Kontroltegn i udskriften skrives
-med escape-tegn: omvendt skråstreg, tabulator, CR og LF som \\, \t, \r og \n,
-de øvrige som \xHH, og det samme gælder hver byte i et filnavn, der ikke er
-UTF-8. Dokumenter åbnes ved deres navnes egne byte. Udskriften er UTF-8; i en
-Windows-konsol konsollens egen tekst.
-
-Serveren er programmets egen; KELVARO_PERMISSION_SERVER (en basisadresse som
-http://127.0.0.1:8080) erstatter den. Ingen indstillinger læses, og der søges
-ikke efter opdateringer.
-
-Tilvalg:
-  --dry-run    skriv den anmodning, hvert dokument ville sende, og send intet
-  -q, --quiet  skriv kun fejlene og opsummeringen
-  --verbose    skriv også på stderr, hvorfor et dokument eller en udveksling
-               mislykkedes (-v)
-  -h, --help   vis denne hjælp
-  --version    vis versionen
-
-Hvorfor et dokument eller en udveksling mislykkedes, skrives også i loggen,
-${XDG_STATE_HOME:-~/.local/state}/Quorvane/Relicor/kelvaro.log
-(KELVARO_LOG=debug tilføjer detaljerne omkring det).
-
-Afslutningsstatus: 0, når hvert dokument blev låst op; 1, når et mislykkedes;
-2 ved forkert brug, en PATH, der ikke findes eller ikke kan læses (en fil, der
-ikke kan åbnes for læsning, en mappe, der ikke kan vises), eller når intet
-dokument findes. Status 2 afgøres, før noget sendes: så sendes intet.
-</translation>
-    </message>
     <message>
         <source>Try &apos;kelvaro-unlock --help&apos;.</source>
         <translation>Prøv &apos;kelvaro-unlock --help&apos;.</translation>
@@ -391,6 +314,86 @@ dokument findes. Status 2 afgøres, før noget sendes: så sendes intet.
     <message>
         <source>%1 unlocked, %2 failed</source>
         <translation>%1 låst op, %2 mislykkedes</translation>
+    </message>
+    <message>
+        <source>Usage: kelvaro-unlock [OPTION]... PATH...
+
+Asks the permission server of Quorvane Foundation to lift the licence lock of
+documents, as the Kelvaro window does, and prints the status lines of its
+processing page as it goes.
+
+Each PATH is a document or a folder. A folder contributes the documents the
+window&apos;s document browser lists there, in the same order, not those of its
+subfolders. A document named on the command line is taken as it is, as if
+selected in the window.
+
+At the end comes one line per document that failed, with its message, and a
+summary &quot;N unlocked, M failed&quot;. Control characters in what is printed are
+escaped, in --verbose and the log too: backslash, tab, CR and LF as \\, \t, \r and
+\n, the other C0 controls and DEL as \xHH, the C1 controls as \u00HH, and each byte
+of a file name that is not UTF-8 as \xHH. Documents are opened by their
+names&apos; own bytes. Output is UTF-8; on a Windows console, the console&apos;s own text.
+
+The server is the program&apos;s own; KELVARO_PERMISSION_SERVER (a base address such
+as http://127.0.0.1:8080) replaces it. No settings are read and no update check
+is made.
+
+Options:
+  --dry-run    print the request each document would send, and send nothing
+  -q, --quiet  print only the failures and the summary
+  --verbose    also print on stderr why a document or an exchange failed (-v)
+  -h, --help   show this help
+  --version    show the version
+
+Why a document or an exchange failed is also written to the log,
+${XDG_STATE_HOME:-~/.local/state}/Quorvane/Relicor/kelvaro.log
+(KELVARO_LOG=debug adds the detail around it).
+
+Exit status: 0 when every document was unlocked; 1 when any failed; 2 on a
+usage error, a PATH that does not exist or cannot be read (a file that cannot
+be opened for reading, a folder that cannot be listed), or when no document is
+found. Status 2 is decided before anything is sent: nothing is sent then.
+</source>
+        <translation>Brug: kelvaro-unlock [TILVALG]... PATH...
+
+Beder tilladelsesserveren hos Quorvane Foundation om at fjerne licenslåsen på
+dokumenter, som Kelvaro-vinduet gør, og skriver statuslinjerne fra dets
+behandlingsside undervejs.
+
+Hver PATH er et dokument eller en mappe. En mappe bidrager med de dokumenter,
+som vinduets dokumentbrowser viser der, i samme rækkefølge, ikke dem i dens
+undermapper. Et dokument, der er nævnt på kommandolinjen, tages, som det er,
+som om det var valgt i vinduet.
+
+Til sidst kommer én linje pr. dokument, der mislykkedes, med dets meddelelse,
+og en opsummering &quot;N låst op, M mislykkedes&quot;. Kontroltegn i udskriften skrives
+med escape-tegn, også i --verbose og i loggen: omvendt skråstreg, tabulator,
+CR og LF som \\, \t, \r og \n, de øvrige C0-kontroltegn og DEL som \xHH,
+C1-kontroltegnene som \u00HH, og hver byte i et filnavn, der ikke er UTF-8, som
+\xHH. Dokumenter åbnes ved deres navnes egne byte. Udskriften er UTF-8; i en
+Windows-konsol konsollens egen tekst.
+
+Serveren er programmets egen; KELVARO_PERMISSION_SERVER (en basisadresse som
+http://127.0.0.1:8080) erstatter den. Ingen indstillinger læses, og der søges
+ikke efter opdateringer.
+
+Tilvalg:
+  --dry-run    skriv den anmodning, hvert dokument ville sende, og send intet
+  -q, --quiet  skriv kun fejlene og opsummeringen
+  --verbose    skriv også på stderr, hvorfor et dokument eller en udveksling
+               mislykkedes (-v)
+  -h, --help   vis denne hjælp
+  --version    vis versionen
+
+Hvorfor et dokument eller en udveksling mislykkedes, skrives også i loggen,
+${XDG_STATE_HOME:-~/.local/state}/Quorvane/Relicor/kelvaro.log
+(KELVARO_LOG=debug tilføjer detaljerne omkring det).
+
+Afslutningsstatus: 0, når hvert dokument blev låst op; 1, når et mislykkedes;
+2 ved forkert brug, en PATH, der ikke findes eller ikke kan læses (en fil, der
+ikke kan åbnes for læsning, en mappe, der ikke kan vises), eller når intet
+dokument findes. Status 2 afgøres, før noget sendes: så sendes intet.
+</translation>
     </message>
 </context>
 <context>

@@ -31,13 +31,14 @@ TEST(EscapeControlCharacters, EscapesEveryControlCharacterAndNothingElse)
     for (const auto &c : cases)
         EXPECT_EQ(EscapeControlCharacters(c.text), c.expected) << c.text.toStdString();
 
-    // Every C0 character and DEL is escaped; nothing printable is.
+    // Every C0 and C1 character and DEL is escaped; nothing printable is.
     for (char16_t u = 0; u < 0x100; ++u) {
         const QString escaped = EscapeControlCharacters(QString(QChar(u)));
-        const bool control = u < 0x20 || u == 0x7F;
+        const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F);
         EXPECT_EQ(escaped.startsWith(u'\\'), control || u == u'\\') << int(u);
         for (const QChar c : escaped)
-            EXPECT_FALSE(c.unicode() < 0x20 || c.unicode() == 0x7F) << int(u);
+            EXPECT_FALSE(c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+                << int(u);
     }
 }
 
