@@ -1,6 +1,7 @@
 // What the list shows: the filter rule, the folder it lists, and listings
 // that are overtaken or cut short.
 #include "BrowserFixture.h"
+#include "docscan/DocumentFolder.h"
 
 #include "docscan/DocumentIdentifiers.h"
 #include "fakes/FakeDocumentFolder.h"
@@ -140,7 +141,7 @@ TEST(FolderListerCancel, CancelledListingReadsAndLooksUpNothingMore)
     // The lister's end waits for the large folder's worker, which goes on from the gate.
     lister.reset();
 
-    EXPECT_EQ(found, QStringList{u"/fake/small/small.pdf"_qs});
+    EXPECT_EQ(found, QStringList{AbsoluteDocumentPath(small) + u"/small.pdf"_qs});
     EXPECT_EQ(largeEntries.load(), 5);
     EXPECT_EQ(largeLookups.load(), 0);
     EXPECT_EQ(largeTests.load(), 0);

@@ -259,8 +259,10 @@ TEST(PageTextsFitAtScale, OneAndAHalfAndTwo)
         // own 800x600 screen would leave 400x300 at 2, narrower than any real screen, and
         // windows that size themselves by the screen (the error page's hint) would be cut there.
         const double factor = QString::fromLatin1(scale).toDouble();
-        const QString config = scratch.filePath(u"screen-%1.json"_qs.arg(QLatin1String(scale)));
-        QFile file(config);
+        // Named relative to the run's folder: the platform's arguments are separated by colons,
+        // which a drive letter would split.
+        const QString config = u"screen-%1.json"_qs.arg(QLatin1String(scale));
+        QFile file(scratch.filePath(config));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QStringLiteral("{\"screens\": [{\"name\": \"dense\", \"x\": 0, \"y\": 0, "
                                   "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
@@ -270,6 +272,7 @@ TEST(PageTextsFitAtScale, OneAndAHalfAndTwo)
                        .toUtf8());
         file.close();
         QProcess run;
+        run.setWorkingDirectory(scratch.path());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"QT_SCALE_FACTOR"_qs, QString::fromLatin1(scale));
         environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen:configfile="_qs + config);

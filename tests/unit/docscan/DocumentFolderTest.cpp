@@ -70,15 +70,17 @@ TEST(DocumentFilterThroughTheSeam, HiddenAndExtensionFollowTheFoldersRules)
     other.add(dir, {u"folder.pdf"_qs, false, 0, false});
     other.addFile(dir, u"notes.pdf.txt"_qs);
 
+    // The listed paths are absolute as the system makes them (on Windows, with the current drive).
     const auto everything = [](const QString &, const std::atomic<bool> *) { return true; };
+    const QString docs = AbsoluteDocumentPath(dir);
     EXPECT_EQ(ListMarkedDocuments(other, dir, 1, nullptr, everything),
-              (QStringList{u"/Docs/.dotted.pdf"_qs, u"/Docs/report.pdf"_qs}));
+              (QStringList{docs + u"/.dotted.pdf"_qs, docs + u"/report.pdf"_qs}));
 
     FakeDocumentFolder posix;
     posix.addFile(u"/d"_qs, u".dotted.pdf"_qs);
     posix.addFile(u"/d"_qs, u"report.pdf"_qs);
     EXPECT_EQ(ListMarkedDocuments(posix, u"/d"_qs, 1, nullptr, everything),
-              QStringList{u"/d/report.pdf"_qs});
+              QStringList{AbsoluteDocumentPath(u"/d"_qs) + u"/report.pdf"_qs});
 
     const struct
     {
