@@ -4,9 +4,8 @@
 # The pages the unlock road does not pass, in the Windows program under Wine, in a prefix of the
 # test's own on a private X server, each left as a screenshot in ARTEFACTS: the help page, the
 # about box opened from its last link, the cancel page, the welcome page with the network
-# reported offline. "danish" in InstallLanguage shows the Danish agreement: the welcome
-# page then looks exactly as it does in English with the English agreement's file holding the
-# Danish text, and not as the English one. KELVARO.exe is the program with the page trace built
+# reported offline. "danish" in InstallLanguage shows the agreement of the Danish file, not the
+# English file's, in a window that speaks Danish. KELVARO.exe is the program with the page trace built
 # in (KELVARO_E2E_PAGE_TRACE).
 source "$(dirname "$0")/../lib.sh"
 
@@ -91,28 +90,39 @@ shot cancel
 stop
 
 # --- the Danish agreement --------------------------------------------------------------------
+# A Danish installation also speaks Danish, so its page is compared with Danish pages alone: the
+# agreement is the Danish file's (the page changes with that file's text) and not the English
+# file's (with the Danish text in the English file's place it stays the same).
 setting InstallLanguage danish
 start danish "$resources"
 shot welcome-danish
 pressUntil alt+h "page PageHelp" 1
 shot help-danish
 stop
-timeout 30 wine reg delete "$settings" /v InstallLanguage /f >/dev/null ||
-    fail "cannot remove InstallLanguage"
-# English, with the Danish text in the English agreement's file.
 texts=$work/texts
 cp -r "$resources" "$texts" && cp "$resources/EULA_danish.txt" "$texts/EULA_english.txt" ||
     fail "cannot copy the texts"
-start english-file-danish-text "$texts"
-shot welcome-danish-text
+start danish-english-file-danish-text "$texts"
+shot welcome-danish-both-danish
 stop
+englishTexts=$work/english-texts
+cp -r "$resources" "$englishTexts" &&
+    cp "$resources/EULA_english.txt" "$englishTexts/EULA_danish.txt" || fail "cannot copy the texts"
+start danish-file-english-text "$englishTexts"
+shot welcome-danish-english-text
+stop
+timeout 30 wine reg delete "$settings" /v InstallLanguage /f >/dev/null ||
+    fail "cannot remove InstallLanguage"
 differing=$(e2e_differing_pixels "$artefacts/page-welcome-danish.png" \
-    "$artefacts/page-welcome-danish-text.png") || fail "the Danish pages cannot be compared"
-((differing == 0)) || fail "with danish the welcome page does not show the Danish agreement"
+    "$artefacts/page-welcome-danish-both-danish.png") || fail "the Danish pages cannot be compared"
+((differing == 0)) || fail "with danish the welcome page shows the English file's agreement"
+differing=$(e2e_differing_pixels "$artefacts/page-welcome-danish.png" \
+    "$artefacts/page-welcome-danish-english-text.png") || fail "the Danish pages cannot be compared"
+((differing > 0)) || fail "with danish the welcome page does not show the Danish agreement"
 differing=$(e2e_differing_pixels "$artefacts/page-welcome.png" "$artefacts/page-welcome-danish.png") ||
     fail "the English and Danish pages cannot be compared"
 ((differing > 0)) || fail "with danish the welcome page shows the English agreement"
-rm -f "$artefacts/page-welcome-danish-text.png"
+rm -f "$artefacts/page-welcome-danish-both-danish.png" "$artefacts/page-welcome-danish-english-text.png"
 
 # --- offline: the welcome page says so and offers Finish alone ------------------------------
 start offline "$resources" offline
