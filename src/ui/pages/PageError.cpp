@@ -161,7 +161,9 @@ bool PageError::isShowErrorMsgChecked() const
 void PageError::showBalloonHint(const QString &text, int hideAfterMsec, const QPoint &anchor)
 {
     BalloonHint1->setText(text);
-    BalloonHint1->adjustSize();
+    // Its own text's size: a window's adjustSize() would hold it to part of a small screen and
+    // cut a longer (translated) hint.
+    BalloonHint1->resize(BalloonHint1->sizeHint());
     BalloonHint1->move(anchor - QPoint(BalloonHint1->width() / 2, 0));
     BalloonHint1->show();
     BalloonHint1->raise();

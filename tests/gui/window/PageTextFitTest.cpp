@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QListWidget>
@@ -25,7 +24,6 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -251,31 +249,11 @@ INSTANTIATE_TEST_SUITE_P(Languages, PageTextsFit, ::testing::Values("en", "da"),
 // The same walk at the scale factors of denser screens, each in a program of its own.
 TEST(PageTextsFitAtScale, OneAndAHalfAndTwo)
 {
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
     for (const char *scale : {"1.5", "2"}) {
         SCOPED_TRACE(scale);
-        // The screen of a dense display, an ordinary desktop once scaled: the offscreen platform's
-        // own 800x600 screen would leave 400x300 at 2, narrower than any real screen, and
-        // windows that size themselves by the screen (the error page's hint) would be cut there.
-        const double factor = QString::fromLatin1(scale).toDouble();
-        // Named relative to the run's folder: the platform's arguments are separated by colons,
-        // which a drive letter would split.
-        const QString config = u"screen-%1.json"_qs.arg(QLatin1String(scale));
-        QFile file(scratch.filePath(config));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("{\"screens\": [{\"name\": \"dense\", \"x\": 0, \"y\": 0, "
-                                  "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
-                                  "\"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                       .arg(qRound(1920 * factor))
-                       .arg(qRound(1200 * factor))
-                       .toUtf8());
-        file.close();
         QProcess run;
-        run.setWorkingDirectory(scratch.path());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"QT_SCALE_FACTOR"_qs, QString::fromLatin1(scale));
-        environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen:configfile="_qs + config);
         run.setProcessEnvironment(environment);
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(QCoreApplication::applicationFilePath(),
