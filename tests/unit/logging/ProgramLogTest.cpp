@@ -319,9 +319,10 @@ TEST_F(ProgramLogTest, AFullQueueDropsLinesAndCountsThem)
         last = n;
         ++written;
     }
-    // At most the queue and the line the writer held when the lock was had.
+    // At most the batch the writer held while it waited for the lock (up to a queue's worth,
+    // taken whenever it woke) and the full queue behind it.
     EXPECT_GE(written, 1);
-    EXPECT_LE(written, 4 + 1);
+    EXPECT_LE(written, 2 * 4);
     EXPECT_EQ(written + droppedCount, Logged) << ReadLog(ProgramLogFilePath()).constData();
 }
 
