@@ -127,6 +127,18 @@ QString UnescapeControlCharacters(const QString &escaped)
                 continue;
             }
             break;
+        case u'u':
+            // A C1 control, written \u0080 to \u009f.
+            if (i + 5 < escaped.size() && escaped.at(i + 2) == u'0' && escaped.at(i + 3) == u'0' &&
+                hexDigit(escaped.at(i + 4)) >= 0 && hexDigit(escaped.at(i + 5)) >= 0) {
+                const int value = hexDigit(escaped.at(i + 4)) * 16 + hexDigit(escaped.at(i + 5));
+                if (value >= 0x80 && value <= 0x9F) {
+                    text += QChar(char16_t(value));
+                    i += 5;
+                    continue;
+                }
+            }
+            break;
         default:
             break;
         }

@@ -58,7 +58,7 @@ TEST(UnescapeControlCharacters, TurnsEveryEscapeBack)
     for (const QString &name : names)
         EXPECT_EQ(UnescapeControlCharacters(EscapeControlCharacters(name)), name)
             << name.toStdString();
-    for (char16_t u = 0; u < 0x80; ++u) {
+    for (char16_t u = 0; u < 0xA0; ++u) {
         const QString one = QChar(u);
         EXPECT_EQ(UnescapeControlCharacters(EscapeControlCharacters(one)), one) << int(u);
     }
