@@ -27,14 +27,25 @@ log=$XDG_STATE_HOME/Quorvane/Relicor/kelvaro.log
 
 if [[ $mode == x11 ]]; then
     # Watches the root window's messages; ready once it has seen a property of the test's own.
-    xev -root -event property >"$scratch/xev.out" 2>&1 &
-    e2e_track $!
+    # A watcher that ended (a busy server can refuse a new client for a moment) is started again.
+    startXev()
+    {
+        xev -root -event property >>"$scratch/xev.out" 2>&1 &
+        xevPid=$!
+        e2e_track "$xevPid"
+    }
+    startXev
     xevReady()
     {
+        kill -0 "$xevPid" 2>/dev/null || startXev
         xprop -root -f _KELVARO_E2E_READY 8s -set _KELVARO_E2E_READY yes &&
             grep -q '_KELVARO_E2E_READY' "$scratch/xev.out"
     }
-    e2e_wait_for 20 xevReady || e2e_fail "xev does not watch the root window"
+    if ! e2e_wait_for 60 xevReady; then
+        e2e_log "xev's output:" && cat "$scratch/xev.out" >&2
+        kill -0 "$xevPid" 2>/dev/null && e2e_log "xev still runs" || e2e_log "xev ended"
+        e2e_fail "xev does not watch the root window"
+    fi
 fi
 
 startId=kelvaro-e2e-start_TIME4242
