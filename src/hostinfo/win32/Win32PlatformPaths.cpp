@@ -1,4 +1,5 @@
 #include "hostinfo/PlatformPaths.h"
+#include "version/win32/Win32ModuleFileName.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -7,12 +8,7 @@
 
 QString ExecutableFilePath()
 {
-    wchar_t buffer[261] = {};
-    const DWORD length = ::GetModuleFileNameW(nullptr, buffer, 261);
-    // A path cut to fit the buffer is no path of the program.
-    if (length == 0 || length >= 261)
-        return {};
-    return QString::fromWCharArray(buffer, static_cast<qsizetype>(length));
+    return OwnModuleFileName();
 }
 
 QString SystemFolder()

@@ -1,5 +1,7 @@
 #include "version/win32/Win32VersionResourceReader.h"
 
+#include "version/win32/Win32ModuleFileName.h"
+
 #include <windows.h>
 
 namespace {
@@ -28,11 +30,9 @@ std::optional<QByteArray> Win32VersionResourceReader::read(const QString &fileNa
 {
     QString path = fileName;
     if (path.isEmpty()) {
-        wchar_t own[261] = {};
-        const DWORD length = ::GetModuleFileNameW(nullptr, own, 261);
-        if (length == 0 || length >= 261)
+        path = OwnModuleFileName();
+        if (path.isEmpty())
             return std::nullopt;
-        path = QString::fromWCharArray(own, static_cast<qsizetype>(length));
     }
     DWORD unused = 0;
     const DWORD size = ::GetFileVersionInfoSizeW(wide(path), &unused);

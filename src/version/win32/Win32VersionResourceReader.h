@@ -3,8 +3,8 @@
 #include "version/VersionResourceReader.h"
 
 // The version resource as Windows keeps it: GetFileVersionInfoSizeW, GetFileVersionInfoW and
-// VerQueryValueW. The running program's own file is named by GetModuleFileNameW into a buffer
-// of 261 characters.
+// VerQueryValueW. The running program's own file is the one GetModuleFileNameW names, however
+// long its path.
 class Win32VersionResourceReader : public VersionResourceReader
 {
 public:
