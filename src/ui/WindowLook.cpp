@@ -3,9 +3,11 @@
 #include "ui/pictures/Pictures.h"
 #include "ui/widgets/WizardPage.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace Look {
 
@@ -19,10 +21,15 @@ QFont arial(int pixelSize, bool bold)
 
 QPixmap picture(const QString &name, QSize size)
 {
-    QPixmap pixmap(size);
+    // As many pixels as the densest screen shows in that size: a denser screen gets the picture
+    // drawn for it, not the plain one enlarged.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)));
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    PaintPicture(painter, QStringLiteral(":/kelvaro/pictures/") + name, QRectF(pixmap.rect()));
+    PaintPicture(painter, QStringLiteral(":/kelvaro/pictures/") + name,
+                 QRectF(QPointF(), QSizeF(size)));
     return pixmap;
 }
 

@@ -91,12 +91,14 @@ _e2e_await_server()
 }
 
 # Starts Xvfb on a display number it picks itself (-displayfd: no lock files to race on) and
-# exports DISPLAY once the server accepts connections.
+# exports DISPLAY once the server accepts connections. Its screen is 1024x768, or as
+# E2E_XVFB_SCREEN says (WIDTHxHEIGHTxDEPTH).
 e2e_start_xvfb()
 {
     local meta
     meta=$(e2e_scratch_dir)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$meta/display" 2>"$meta/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${E2E_XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$meta/display" \
+        2>"$meta/xvfb.log" &
     _e2e_xvfb_pid=$!
     _e2e_await_server "$_e2e_xvfb_pid" "$meta/xvfb.log" Xvfb test -s "$meta/display"
     export DISPLAY=":$(head -n1 "$meta/display")"
@@ -284,6 +286,20 @@ E2E_WINE_SERVER_LINGER=30
 e2e_start_wine_server()
 {
     wineserver --persistent="$E2E_WINE_SERVER_LINGER" || e2e_fail "no Wine server"
+}
+
+# e2e_wine_screen_density DPI: Wine's screen density (LogPixels: 96 is one pixel per point, 192
+# two), in force from a new Wine server, which this starts.
+e2e_wine_screen_density()
+{
+    local key
+    for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
+        timeout 60 wine reg add "$key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null ||
+            e2e_fail "cannot set LogPixels in $key"
+    done
+    timeout 60 wineserver -k
+    timeout 60 wineserver -w
+    e2e_start_wine_server
 }
 
 # e2e_wait_for SECONDS COMMAND...: runs COMMAND until it succeeds; fails after SECONDS.

@@ -7,7 +7,11 @@
 // side by side with pure ones. Without a display the offscreen platform serves.
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // KELVARO_TEST_QPA_PLATFORM names another platform where QT_QPA_PLATFORM cannot be given:
+    // Wine passes no QT_ variable on to a Windows program.
+    if (!qEnvironmentVariableIsEmpty("KELVARO_TEST_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", qgetenv("KELVARO_TEST_QPA_PLATFORM"));
+    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // A platform that reads its fonts from a folder finds the tests' own there.
     if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR") &&

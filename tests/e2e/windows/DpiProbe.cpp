@@ -3,6 +3,7 @@
 // wrote meanwhile, one per line into the file REPORT:
 //   before <awareness> <v2: 0|1>
 //   after <awareness> <v2: 0|1>
+//   ratio <the shown window's device pixel ratio>
 //   message <text>
 // where awareness is DPI_AWARENESS (0 unaware, 1 system, 2 per monitor) of the main thread and
 // v2 whether its context is per-monitor V2.
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     if (!report.open(QIODevice::WriteOnly))
         return 1;
     report.write("before " + before + "\nafter " + awareness() + '\n');
+    report.write("ratio " + QByteArray::number(window.devicePixelRatioF()) + '\n');
     for (const QString &message : std::as_const(messages))
         report.write("message " + message.simplified().toUtf8() + '\n');
     return 0;

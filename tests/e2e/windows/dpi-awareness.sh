@@ -26,6 +26,8 @@ e2e_log "probe: $(tr '\n' '|' <<<"$report")"
 grep -q '^before 2 ' <<<"$report" || e2e_fail "before QApplication: not per monitor: $report"
 grep -q '^after 2 ' <<<"$report" || e2e_fail "with a window shown: not per monitor: $report"
 ! grep -i '^message.*awareness' <<<"$report" || e2e_fail "Qt wrote about the awareness"
+# At Wine's 96 dots per inch the window is drawn at one pixel per point.
+grep -qx 'ratio 1' <<<"$report" || e2e_fail "not at ratio 1 at 96 dots per inch: $report"
 
 export KELVARO_PERMISSION_SERVER=http://127.0.0.1:$(e2e_closed_port)
 export KELVARO_NETWORK_STATE=offline

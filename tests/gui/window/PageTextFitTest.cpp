@@ -1,24 +1,18 @@
 // No text of the window is cut, at any screen density: every page, at the density this program
 // runs at, and at scale factors 1.5 and 2 in programs of its own (QT_SCALE_FACTOR is read when
-// the application starts). The pages' texts are read in the language the case names.
+// the application starts). The pages' texts are read in the language the case names; with
+// KELVARO_TEST_ARTEFACTS a picture of each page is kept.
 #include "ui/TfrmRelicorMain.h"
 
-#include "WizardTestHelpers.h"
+#include "PageWalk.h"
 
-#include "fakes/FakeDesktopServices.h"
-#include "fakes/FakeSettingsStore.h"
 #include "i18n/InterfaceLanguage.h"
-#include "ui/widgets/WizardControl.h"
-#include "ui/widgets/WizardPage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -28,101 +22,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 
 namespace {
-
-// The window with the unlock run and the check lists' loading replaced: the batch fails or
-// succeeds as the walk needs, and the lists hold entries as a run leaves them.
-class WalkedWindow : public TfrmRelicorMain
-{
-public:
-    using TfrmRelicorMain::TfrmRelicorMain;
-
-    bool batchSucceeds = false;
-    std::function<void()> duringBatch;
-
-    bool ProcessFiles() override
-    {
-        if (duringBatch)
-            duringBatch();
-        if (batchSucceeds)
-            return true;
-        fill(u"chlFailedFiles"_qs);
-        return false;
-    }
-    bool LoadCheckListBox() override
-    {
-        fill(u"chlSelectedFiles"_qs);
-        return true;
-    }
-    bool LoadErrorFilesToCheckListBox() override { return true; }
-    int GetNoOfSelectedFiles() const override { return 2; }
-
-private:
-    void fill(const QString &listName)
-    {
-        auto *list = findChild<QListWidget *>(listName);
-        const QSignalBlocker quiet(list);
-        list->clear();
-        for (const QString &name :
-             {u"Annual Report 2025.pdf"_qs, u"Atlas of Coastal Maps.pdf"_qs}) {
-            auto *item = new QListWidgetItem(name, list);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Checked);
-        }
-    }
-};
-
-std::unique_ptr<WalkedWindow> makeWindow(bool online)
-{
-    TfrmRelicorMain::Services services;
-    services.settingsStore = std::make_unique<FakeSettingsStore>();
-    services.desktopServices = std::make_unique<FakeDesktopServices>();
-    services.connectionTest = [online] { return online; };
-    services.updateCheck = [] {};
-    services.quit = [] {};
-    services.reportMessage = [](QWidget *, const QString &) {};
-    return std::make_unique<WalkedWindow>(std::move(services));
-}
-
-// Shows every page of the window in the states a user meets them in (the welcome page online
-// and offline, the processing page while the batch runs, the error page with failed
-// documents ...) and calls visit with the window and a name for what shows. One walk for every
-// check of the pages.
-void WalkPages(const std::function<void(QWidget &window, const QString &state)> &visit)
-{
-    for (const bool online : {true, false}) {
-        std::unique_ptr<WalkedWindow> window = makeWindow(online);
-        window->show();
-        QApplication::processEvents();
-        visit(*window, online ? u"welcome"_qs : u"welcome offline"_qs);
-        if (!online)
-            break;
-        WizardControl &wizard = *window->wizard();
-        // Activates the page `name`; the flow may lead on to the page `arrives`.
-        const auto go = [&](const char *name, const char *arrives, const QString &state) {
-            wizard.setActivePage(window->findChild<WizardPage *>(QString::fromLatin1(name)));
-            QApplication::processEvents();
-            EXPECT_EQ(ActivePageName(wizard), QString::fromLatin1(arrives));
-            visit(*window, state);
-        };
-        go("PageHelp", "PageHelp", u"help"_qs);
-        go("PageWelcome", "PageWelcome", u"welcome again"_qs);
-        go("PageSelectDocuments", "PageSelectDocuments", u"select documents"_qs);
-        go("PageConfirmDocuments", "PageConfirmDocuments", u"confirm documents"_qs);
-        window->duringBatch = [&] {
-            QApplication::processEvents();
-            visit(*window, u"processing"_qs);
-        };
-        go("PageProcessDocuments", "PageError", u"error"_qs); // the batch fails
-        window->duringBatch = nullptr;
-        window->batchSucceeds = true;
-        go("PageProcessDocuments", "PageSuccess", u"success"_qs);
-        go("PageCancel", "PageCancel", u"cancel"_qs);
-    }
-}
 
 // What one control shows beyond its contents rectangle, or nothing.
 struct Cut
@@ -225,12 +126,12 @@ TEST_P(PageTextsFit, AtThisProgramsScale)
 {
     ASSERT_TRUE(useLanguage(QString::fromLatin1(GetParam())))
         << "no translation into " << GetParam();
-    const QByteArray asked = qgetenv("QT_SCALE_FACTOR");
-    const qreal scale = asked.isEmpty() ? 1.0 : asked.toDouble();
+    const qreal scale = ExpectedDevicePixelRatio();
     QStringList states;
     WalkPages([&](QWidget &window, const QString &state) {
         states.append(state);
         EXPECT_DOUBLE_EQ(window.devicePixelRatioF(), scale) << state.toStdString();
+        KeepPagePicture(window, QString::fromLatin1(GetParam()) + u' ' + state);
         for (const Cut &cut : cutTexts(window))
             ADD_FAILURE() << "at scale " << scale << " on " << state.toStdString() << ": "
                           << cut.control.toStdString() << " \"" << cut.text.toStdString()
@@ -249,21 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, PageTextsFit, ::testing::Values("en", "da"),
 // The same walk at the scale factors of denser screens, each in a program of its own.
 TEST(PageTextsFitAtScale, OneAndAHalfAndTwo)
 {
-    for (const char *scale : {"1.5", "2"}) {
-        SCOPED_TRACE(scale);
-        QProcess run;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"QT_SCALE_FACTOR"_qs, QString::fromLatin1(scale));
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QCoreApplication::applicationFilePath(),
-                  {u"--gtest_filter=Languages/PageTextsFit.*"_qs});
-        ASSERT_TRUE(run.waitForFinished(240000));
-        const QString output = QString::fromLocal8Bit(run.readAll());
-        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(u"[  PASSED  ]"_qs)) << output.toStdString();
-    }
+    RunAtScales(u"Languages/PageTextsFit.*"_qs);
 }
 
 } // namespace
