@@ -12,8 +12,8 @@ scratch=$(e2e_scratch_dir)
 e2e_start_xvfb
 e2e_wine_prefix "$wine_run"
 unset QT_QPA_PLATFORM
-# Qt's messages on standard error, where Wine passes them on, whatever the program's kind.
-export QT_FORCE_STDERR_LOGGING=1
+# Qt's messages reach the probe's own handler and the program's log (Wine passes no QT_
+# variable on, so they cannot be sent to standard error from here).
 
 timeout 120 "$wine_run" "$probe" "$(timeout 30 winepath -w "$scratch/report.txt")" \
     >"$scratch/probe.log" 2>&1 || {
