@@ -201,7 +201,10 @@ void TfrmRelicorMain::createWizard()
 void TfrmRelicorMain::FormCreate()
 {
     ReadRegistry();
-    FDocumentBrowser->setLastDirectory(FLastDirectory);
+    // The browser's tree (on Windows the shell's namespace) and the folder's listing wait until
+    // the window has been drawn: the first page needs neither, and a saved folder that is gone
+    // is then reported over the window instead of before it.
+    FLastDirectoryPending = true;
 
     FTextContainer.clear();
     if (!LoadText(AgreementFileName(FInstallLanguage), FTextContainer))
@@ -282,6 +285,7 @@ void TfrmRelicorMain::JvWizard1ActivePageChanged()
             CheckForUpdates = false;
         }
     } else if (page == PageSelectDocuments) {
+        OpenLastDirectory();
         PageSelectDocuments->showNext(GetNoOfSelectedFiles() > 0);
     } else if (page == PageConfirmDocuments) {
         // The list was just loaded with every entry checked; the buttons say so at once
@@ -599,7 +603,29 @@ bool TfrmRelicorMain::event(QEvent *event)
 {
     if (event->type() == QEvent::WinIdChange && windowHandle() && internalWinId())
         WindowFrame::SetMainWindowStyle(*windowHandle());
+    if (event->type() == QEvent::Show && FLastDirectoryPending && windowHandle())
+        windowHandle()->installEventFilter(this);
     return QWidget::event(event);
+}
+
+bool TfrmRelicorMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        // Queued: the exposure itself draws the window first.
+        QMetaObject::invokeMethod(this, &TfrmRelicorMain::OpenLastDirectory,
+                                  Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmRelicorMain::OpenLastDirectory()
+{
+    if (!FLastDirectoryPending)
+        return;
+    FLastDirectoryPending = false;
+    FDocumentBrowser->setLastDirectory(FLastDirectory);
 }
 
 bool TfrmRelicorMain::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)

@@ -129,6 +129,8 @@ protected:
     // CreateParams: the native window, each time it is created, becomes a pop-up without dialog
     // frame.
     bool event(QEvent *event) override;
+    // The first exposure of the window, once drawn, opens the last folder in the browser.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // WMNCHitTest where the window system asks it: the bare surface is the caption.
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -140,6 +142,9 @@ private:
     void createWizard();
     void FormCreate();
     void FormDestroy();
+    // Opens FLastDirectory in the browser, once: after the window has first been drawn, or when
+    // the selection page comes first.
+    void OpenLastDirectory();
     void UpdateCheck();
     void UpdateCheckFinished(const UpdateCheckResult &result);
     // Shows the notice and its icon when the notice has a text.
@@ -158,6 +163,7 @@ private:
     QString FCurrentClientVersion;
     QString FInstallLanguage;
     QString FLastDirectory;
+    bool FLastDirectoryPending = false; // read, not yet opened in the browser
     QString FSupportEmailAddress;
     QStringList FTextContainer;
     bool FConnectedToInternet = false;

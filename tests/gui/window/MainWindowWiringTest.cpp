@@ -37,6 +37,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QWindow>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -132,6 +133,22 @@ protected:
     // the first listing of the saved folder.
     void create(const QString &textsDir = resourcesDir())
     {
+        construct(textsDir);
+        // The listing starts once the window has been drawn and is published from the event
+        // loop.
+        QSignalSpy listed(browser, &DocumentBrowser::listingFinished);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listed.count() > 0; }, kHangLimitMs));
+        // The update check's reply comes from the event loop too, unless a test holds it back.
+        if (!updateGate) {
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return !window->UpdateCheckRunning(); }, kHangLimitMs));
+        }
+    }
+
+    // The window as its creation leaves it, not yet shown.
+    void construct(const QString &textsDir = resourcesDir())
+    {
         auto store = std::make_unique<FakeSettingsStore>();
         settings = store.get();
         for (auto it = initialSettings.cbegin(); it != initialSettings.cend(); ++it)
@@ -160,7 +177,11 @@ protected:
             return reply;
         };
         services.quit = [this] { ++quits; };
-        services.reportMessage = [this](QWidget *, const QString &text) { messages.append(text); };
+        services.reportMessage = [this](QWidget *, const QString &text) {
+            messages.append(text);
+            if (!window || !window->windowHandle() || !window->windowHandle()->isExposed())
+                ++reportsBeforeDrawn;
+        };
 
         ASSERT_TRUE(QDir::setCurrent(textsDir));
         window = std::make_unique<TfrmRelicorMain>(std::move(services));
@@ -168,16 +189,6 @@ protected:
         wizard = window->wizard();
         browser = window->documentBrowser();
         ASSERT_NE(browser, nullptr);
-        // The listing was started by the window's creation and is published from the event
-        // loop, which has not run since.
-        QSignalSpy listed(browser, &DocumentBrowser::listingFinished);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return listed.count() > 0; }, kHangLimitMs));
-        // The update check's reply comes from the event loop too, unless a test holds it back.
-        if (!updateGate) {
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return !window->UpdateCheckRunning(); }, kHangLimitMs));
-        }
     }
 
     virtual void configureUnlock(FakeUnlockServices &) {}
@@ -240,6 +251,7 @@ protected:
     QString docs;
     const QString previousDir = QDir::currentPath();
     QHash<QString, QString> initialSettings;
+    int reportsBeforeDrawn = 0; // messages reported while the window was not on the screen
     FakeSettingsStore *settings = nullptr;
     FakeDesktopServices *desktop = nullptr;
     FakeUnlockServices *unlock = nullptr;
@@ -337,6 +349,36 @@ TEST_F(WiringTest, ASavedFolderThatIsGoneIsReportedAndTheHomeFolderOpens)
     // The rest of the creation ran after the report.
     EXPECT_FALSE(child<QPlainTextEdit>("memEULA")->toPlainText().isEmpty());
     EXPECT_GT(child<LinkLabel>("JvLinkLabel1")->linkCount(), 0);
+}
+
+// The saved folder waits for the window to be drawn: nothing is listed or reported before, and
+// what is reported comes over the drawn window.
+TEST_F(WiringTest, TheSavedFolderOpensOnceTheWindowHasBeenDrawn)
+{
+    initialSettings.insert(LastDirectoryValueName, root.path() + "/gone");
+    construct();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(browser->listedFolder().isEmpty());
+    QSignalSpy listed(browser, &DocumentBrowser::listingFinished);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed.count() > 0; }, kHangLimitMs));
+    EXPECT_EQ(messages, QStringList{"Error setting path: \"" + root.path() + "/gone\""});
+    EXPECT_EQ(reportsBeforeDrawn, 0);
+    EXPECT_EQ(browser->listedFolder(), QDir::homePath());
+}
+
+// A window that has not been drawn yet opens the saved folder when the selection page comes.
+TEST_F(WiringTest, TheSelectionPageOpensTheSavedFolderWhenItComesFirst)
+{
+    writeDocument("a.pdf");
+    construct();
+    ASSERT_TRUE(browser->listedFolder().isEmpty());
+    QSignalSpy listed(browser, &DocumentBrowser::listingFinished);
+    wizard->setActivePage(window->findChild<WizardPage *>("PageSelectDocuments"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed.count() > 0; }, kHangLimitMs));
+    EXPECT_EQ(browser->listedFolder(), docs);
+    EXPECT_EQ(listedNames(), QStringList{"a.pdf"});
 }
 
 // --- Welcome page -----------------------------------------------------------------------------
