@@ -41,13 +41,26 @@ verified()
 }
 
 e2e_log "making a signed setup program"
+# Every command line osslsigncode is given, the installer's own included, is kept by a stand-in
+# on the PATH that hands over to it: none may hold the password.
+signer=$(command -v osslsigncode) || e2e_fail "no osslsigncode"
+mkdir -p "$scratch/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\nexec "%s" "$@"\n' "$scratch/command-lines" "$signer" \
+    >"$scratch/bin/osslsigncode"
+chmod +x "$scratch/bin/osslsigncode"
 stage=$scratch/programs setup=$scratch/setup.exe
-"${command[@]}" --stage "$stage" --out "$setup" >"$scratch/make.log" 2>&1 || {
+PATH=$scratch/bin:$PATH "${command[@]}" --stage "$stage" --out "$setup" >"$scratch/make.log" 2>&1 || {
     cat "$scratch/make.log" >&2
     e2e_fail "the signed setup program was not made"
 }
 if grep -qF -f "$ca/password" "$scratch/make.log"; then
     e2e_fail "the password appears in the output"
+fi
+# The three programs, the uninstaller and the setup program: five signings.
+signings=$(grep -c '^sign ' "$scratch/command-lines" 2>/dev/null)
+((signings == 5)) || e2e_fail "$signings signings seen on the command line, not 5"
+if grep -qF -f "$ca/password" "$scratch/command-lines"; then
+    e2e_fail "the password appears on a command line"
 fi
 packed=(kelvaro.exe kelvaro-unlock.exe kelvaro-scan.exe uninstall.exe)
 verified "$setup"
