@@ -365,7 +365,7 @@ TEST_F(WiringTest, TheSavedFolderOpensOnceTheWindowHasBeenDrawn)
     ASSERT_TRUE(QTest::qWaitFor([&] { return listed.count() > 0; }, kHangLimitMs));
     EXPECT_EQ(messages, QStringList{"Error setting path: \"" + root.path() + "/gone\""});
     EXPECT_EQ(reportsBeforeDrawn, 0);
-    EXPECT_EQ(browser->listedFolder(), QDir::homePath());
+    EXPECT_EQ(browser->listedFolder(), QDir::toNativeSeparators(QDir::homePath()));
 }
 
 // A window that has not been drawn yet opens the saved folder when the selection page comes.
@@ -377,7 +377,7 @@ TEST_F(WiringTest, TheSelectionPageOpensTheSavedFolderWhenItComesFirst)
     QSignalSpy listed(browser, &DocumentBrowser::listingFinished);
     wizard->setActivePage(window->findChild<WizardPage *>("PageSelectDocuments"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return listed.count() > 0; }, kHangLimitMs));
-    EXPECT_EQ(browser->listedFolder(), docs);
+    EXPECT_EQ(browser->listedFolder(), QDir::toNativeSeparators(docs));
     EXPECT_EQ(listedNames(), QStringList{"a.pdf"});
 }
 

@@ -114,6 +114,16 @@ protected:
         qputenv("HOME", QFile::encodeName(home));
     }
 
+    // Shows the window and lets it be drawn, after which it opens the saved folder in the
+    // browser.
+    void showDrawn()
+    {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !window->documentBrowser()->lastDirectory().isEmpty(); }, 10000));
+    }
+
     void create()
     {
         auto store = std::make_unique<FakeSettingsStore>();
@@ -255,7 +265,7 @@ TEST_F(WindowTest, FirstActivationRunsOnceAfterEveryPartExistsAndBeforeSettingsA
     EXPECT_EQ(updateChecks, 1);
     EXPECT_FALSE(CheckForUpdates);
     // FormCreate ran afterwards and its re-activation of the welcome page changed nothing.
-    EXPECT_EQ(window->LastDirectory(), QDir::toNativeSeparators(papers));
+    EXPECT_EQ(window->LastDirectory(), papers);
     EXPECT_EQ(active(), "PageWelcome");
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(page("PageSuccess")->pageEnabled());
@@ -269,6 +279,9 @@ TEST_F(WindowTest, FirstActivationRunsOnceAfterEveryPartExistsAndBeforeSettingsA
     const QString caption = window->findChild<QLabel *>("headerCaption")->text();
     EXPECT_TRUE(caption.startsWith("Kelvaro ")) << caption.toStdString();
     EXPECT_TRUE(caption.contains("Quorvane")) << caption.toStdString();
+    // Once drawn, the window opens the folder, which the browser names as the system does.
+    showDrawn();
+    EXPECT_EQ(window->LastDirectory(), QDir::toNativeSeparators(papers));
 }
 
 TEST_F(WindowTest, WindowIsFramelessFixedAndCarriesThePagesInOrder)
@@ -685,7 +698,7 @@ TEST_F(WindowTest, FinishSavesTheLastFolderAndEndsTheProgram)
     initialSettings.insert(LastDirectoryValueName, papers);
     create();
     click(bkCancel);
-    window->show();
+    showDrawn();
     click(bkFinish);
     EXPECT_EQ(child<QLabel>("Label2")->text(), "The program will terminate");
     EXPECT_EQ(settings->valueNamesWritten, QStringList{"LastDirectory"});
@@ -708,7 +721,7 @@ TEST_F(WindowTest, CloseIconSavesTheLastFolderAndEndsTheProgram)
 {
     initialSettings.insert(LastDirectoryValueName, papers);
     create();
-    window->show();
+    showDrawn();
     QWidget *icon = child("imgCloseIcon");
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), icon->mapToGlobal(QPointF(10, 10)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
