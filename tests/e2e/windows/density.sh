@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# density.sh WINE-RUN DENSITY_TESTS.exe ARTEFACTS
+# density.sh WINE-RUN DENSITY_TESTS.exe RESOURCES ARTEFACTS
 #
 # The window on a screen of 192 dots per inch, as Windows sets it for a dense laptop screen
 # (LogPixels 192, Wine's own density setting, on a private X server large enough for the
 # doubled window): the window's density tests run at the system's ratio of 2, not at a scale
 # factor Qt is told: no text is cut on any page in English or Danish, and each picture shows
-# the pixels of its file drawn at twice its size. A picture of every page lands in ARTEFACTS
+# the pixels of its file drawn at twice its size. The pages read the agreement and help texts of
+# RESOURCES, as the installed program does. A picture of every page lands in ARTEFACTS
 # (density-192/), for a reviewer's eye.
 source "$(dirname "$0")/../lib.sh"
-wine_run=$1 tests=$2 artefacts=$3/density-192
+wine_run=$1 tests=$2 resources=$3 artefacts=$4/density-192
 scratch=$(e2e_scratch_dir)
+# A home of the test's own: the browser's tree shows the shell's folders, which Wine links there.
+export HOME=$scratch/home
+mkdir -p "$HOME"
 rm -rf "$artefacts" && mkdir -p "$artefacts" || e2e_fail "cannot make $artefacts"
 
 E2E_XVFB_SCREEN=1920x1200x24 e2e_start_xvfb
@@ -21,6 +25,7 @@ e2e_wine_screen_density 192
 
 cases='PagePictures.DrawnAtTheScreensDensity:Languages/PageTextsFit.*'
 report=$scratch/report.json
+cd "$resources" || e2e_fail "no folder $resources"
 rc=0
 KELVARO_TEST_DEVICE_PIXEL_RATIO=2 \
     KELVARO_TEST_ARTEFACTS=$(e2e_windows_path "$artefacts") \
