@@ -183,7 +183,10 @@ TEST_F(LogFileTest, AWriterThatEndedHoldingTheLockKeepsNoOneOut)
 {
     QProcess holder;
     ASSERT_TRUE(startLockHolder(holder, path, u"end"_qs));
-    ASSERT_TRUE(holder.waitForFinished(60000));
+    // It ends right after saying so, possibly while its words were being read (then waiting
+    // for its end returns false at once).
+    ASSERT_TRUE(holder.state() == QProcess::NotRunning || holder.waitForFinished(60000));
+    ASSERT_EQ(holder.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(holder.exitCode(), 0) << holder.readAll().constData();
 
     LogFile log(path, 1000);
