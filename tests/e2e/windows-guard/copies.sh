@@ -5,8 +5,12 @@
 # to the front, also when it asks the holder to come forward; two copies started together leave
 # exactly one running.
 source "$(dirname "$0")/../lib.sh"
+source "$(dirname "$0")/../../support/wine-desktop.sh"
 wine_run=$1 program=$2 foreground=$3
 
+# Its copies run under the stage's shared Wine server, alone (one such test at a time): the
+# prefix's desktop of an earlier program, on a display that is gone, ends first.
+[[ -n ${WINEPREFIX:-} ]] && end_wine_desktop
 e2e_start_xvfb
 # Wine draws on the X server; Qt inside the program uses its Windows platform.
 unset QT_QPA_PLATFORM
