@@ -614,8 +614,7 @@ bool TfrmRelicorMain::eventFilter(QObject *watched, QEvent *event)
         windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
         // Queued: the exposure itself draws the window first.
-        QMetaObject::invokeMethod(this, &TfrmRelicorMain::OpenLastDirectory,
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TfrmRelicorMain::OpenLastDirectory, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -37,7 +37,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QWindow>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -55,6 +54,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 

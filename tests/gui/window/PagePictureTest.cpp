@@ -25,9 +25,12 @@ struct ShownPicture
 // The pictures whose controls are exactly as large as the picture itself, so that at ratio 2
 // the file drawn at twice the size fills them pixel for pixel.
 constexpr ShownPicture ExactPictures[] = {
-    {"imgCloseIcon", "close-icon"},   {"imgInfo", "information"},
-    {"imgQVLogo", "logo"},            {"imgOnline", "online"},
-    {"imgOffline", "offline"},        {"imgWarning", "warning"},
+    {"imgCloseIcon", "close-icon"},
+    {"imgInfo", "information"},
+    {"imgQVLogo", "logo"},
+    {"imgOnline", "online"},
+    {"imgOffline", "offline"},
+    {"imgWarning", "warning"},
     {"welcomeBandPicture", "welcome-band"},
 };
 

@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 // What one control shows beyond its contents rectangle, or nothing.

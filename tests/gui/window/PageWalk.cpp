@@ -108,7 +108,6 @@ void WalkPages(const std::function<void(QWidget &window, const QString &state)> 
     }
 }
 
-
 void KeepPagePicture(QWidget &window, const QString &name)
 {
     const QString folder = qEnvironmentVariable("KELVARO_TEST_ARTEFACTS");
